@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cairo.h>
+#include <glib.h>
+#include <stdarg.h>
+#include <zip.h>
+
+// The process-wide error chain: one UTF-8 text in which every failing
+// function leaves its message, outer context in front of the first cause.
+
+void kv_error_set(const char* text);
+void kv_error_append(const char* text);
+void kv_error_set_utf8_printf(const char* format, ...) G_GNUC_PRINTF(1, 2);
+void kv_error_append_utf8_printf(const char* format, ...) G_GNUC_PRINTF(1, 2);
+void kv_error_append_utf8_vprintf(const char* format, va_list args) G_GNUC_PRINTF(1, 0);
+void kv_error_clear(void);
+// The current text, borrowed; "" when nothing is set.
+const char* kv_error_get(void);
+int kv_error_did_run_out_of_memory(void);
+
+void kv_error_set_out_of_memory(void);
+void kv_error_set_informative_out_of_memory(void);
+int kv_error_make_more_informative_if_out_of_memory(void);
+
+void kv_error_set_file_io_reading(void);
+void kv_error_set_file_io_reading_broken_file(void);
+void kv_error_set_file_io_writing(void);
+void kv_error_set_not_enough_diskspace(void);
+void kv_error_set_unknown(void);
+void kv_error_set_from_errno(void);
+void kv_error_set_from_gerror_and_free(GError* gerror);
+void kv_error_set_from_zip_error(zip_error_t* zip_error);
+void kv_error_set_from_zip_error_code(int code);
+void kv_error_set_from_cairo_status(cairo_status_t status);
+
+// Cuts the chain to its first `count` lines and marks it as truncated.
+void kv_error_limit_line_count(int count);

@@ -1,0 +1,73 @@
+#pragma once
+
+// Scope guards for C handles used inside function bodies. They never cross
+// the kv_ interface: callers there get plain pointers.
+
+#include <cairo.h>
+#include <glib.h>
+#include <libxml/tree.h>
+#include <stdio.h>
+#include <zip.h>
+
+#include <memory>
+
+namespace kv {
+
+struct GFreeDeleter {
+    void operator()(void* p) const { g_free(p); }
+};
+struct GStrvDeleter {
+    void operator()(char** p) const { g_strfreev(p); }
+};
+struct GStringDeleter {
+    void operator()(GString* p) const { g_string_free(p, TRUE); }
+};
+struct GErrorDeleter {
+    void operator()(GError* p) const { g_error_free(p); }
+};
+struct GObjectDeleter {
+    void operator()(void* p) const { g_object_unref(p); }
+};
+struct FileDeleter {
+    void operator()(FILE* p) const { fclose(p); }
+};
+struct CairoDeleter {
+    void operator()(cairo_t* p) const { cairo_destroy(p); }
+};
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
+};
+struct CairoPatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+struct XmlDocDeleter {
+    void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
+};
+struct XmlFreeDeleter {
+    void operator()(void* p) const { xmlFree(p); }
+};
+struct ZipDiscardDeleter {
+    void operator()(zip_t* p) const { zip_discard(p); }
+};
+struct ZipFileDeleter {
+    void operator()(zip_file_t* p) const { zip_fclose(p); }
+};
+
+template <class T>
+using GPtr = std::unique_ptr<T, GFreeDeleter>;
+using GStr = std::unique_ptr<char, GFreeDeleter>;
+using GStrv = std::unique_ptr<char*, GStrvDeleter>;
+using GStringPtr = std::unique_ptr<GString, GStringDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
+using FilePtr = std::unique_ptr<FILE, FileDeleter>;
+using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlFreeDeleter>;
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
+
+}  // namespace kv

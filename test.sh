@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs what is missing, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test under a virtual X display.
+set -eu
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+
+BUILD=build-test
+cmake -S . -B "$BUILD" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+    -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_BUILD_TESTS=ON -DKV_BUILD_BENCH=ON >/dev/null
+cmake --build "$BUILD"
+
+# No test touches the real user's files.
+ENVDIR=$(mktemp -d)
+trap 'rm -rf "$ENVDIR"' EXIT INT TERM
+mkdir -p "$ENVDIR/home" "$ENVDIR/config" "$ENVDIR/cache" "$ENVDIR/runtime" "$ENVDIR/tmp"
+chmod 0700 "$ENVDIR/runtime"
+export HOME="$ENVDIR/home"
+export XDG_CONFIG_HOME="$ENVDIR/config"
+export XDG_CACHE_HOME="$ENVDIR/cache"
+export XDG_RUNTIME_DIR="$ENVDIR/runtime"
+export TMPDIR="$ENVDIR/tmp"
+
+# Any sanitizer report fails the test that caused it.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+
+xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,125 @@
+#include "support/test_support.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kvtest {
+
+TempDir::TempDir()
+{
+    GError* error = nullptr;
+    char* dir = g_dir_make_tmp("kvtest-XXXXXX", &error);
+    if (!dir) {
+        ADD_FAILURE() << "cannot make a temporary folder: " << error->message;
+        g_error_free(error);
+        return;
+    }
+    path_ = dir;
+    g_free(dir);
+}
+
+TempDir::~TempDir()
+{
+    if (path_.empty())
+        return;
+    std::error_code ec;
+    // Tests may leave read-only entries behind; make them removable first.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_symlink())
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+    }
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::file(std::string_view name) const
+{
+    return path_ + "/" + std::string(name);
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ADD_FAILURE() << "cannot read " << path;
+        return {};
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        ADD_FAILURE() << "cannot write " << path;
+}
+
+bool file_exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+ByteWriter& ByteWriter::u8(uint8_t v)
+{
+    data_.push_back(static_cast<char>(v));
+    return *this;
+}
+
+ByteWriter& ByteWriter::u16(uint16_t v)
+{
+    return u8(v & 0xFF).u8(v >> 8);
+}
+
+ByteWriter& ByteWriter::u32(uint32_t v)
+{
+    return u16(v & 0xFFFF).u16(v >> 16);
+}
+
+ByteWriter& ByteWriter::u64(uint64_t v)
+{
+    return u32(v & 0xFFFFFFFFu).u32(static_cast<uint32_t>(v >> 32));
+}
+
+ByteWriter& ByteWriter::f32(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return u32(bits);
+}
+
+ByteWriter& ByteWriter::f64(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return u64(bits);
+}
+
+ByteWriter& ByteWriter::bytes(std::string_view v)
+{
+    data_.append(v);
+    return *this;
+}
+
+ByteWriter& ByteWriter::cstr(std::string_view v)
+{
+    data_.append(v);
+    data_.push_back('\0');
+    return *this;
+}
+
+ByteWriter& ByteWriter::zeros(size_t n)
+{
+    data_.append(n, '\0');
+    return *this;
+}
+
+}  // namespace kvtest

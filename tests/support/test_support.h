@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kvtest {
+
+// A fresh folder under $TMPDIR, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The path of an entry of the folder.
+    std::string file(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Whole-file helpers; a failure is reported as a test failure.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+bool file_exists(const std::string& path);
+
+// Builds binary inputs field by field, little-endian.
+class ByteWriter {
+public:
+    ByteWriter& u8(uint8_t v);
+    ByteWriter& u16(uint16_t v);
+    ByteWriter& u32(uint32_t v);
+    ByteWriter& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
+    ByteWriter& u64(uint64_t v);
+    ByteWriter& i64(int64_t v) { return u64(static_cast<uint64_t>(v)); }
+    ByteWriter& f32(float v);
+    ByteWriter& f64(double v);
+    // Raw bytes, without a terminator.
+    ByteWriter& bytes(std::string_view v);
+    // Bytes followed by a NUL.
+    ByteWriter& cstr(std::string_view v);
+    ByteWriter& zeros(size_t n);
+
+    const std::string& data() const { return data_; }
+    size_t size() const { return data_.size(); }
+    void save(const std::string& path) const { write_file(path, data_); }
+
+private:
+    std::string data_;
+};
+
+}  // namespace kvtest
