@@ -1,0 +1,41 @@
+#pragma once
+
+// Multi-language strings: the same text in several content languages, plus
+// texts that belong to no language yet. A NULL list is the empty string.
+// Order matters: it is the order of display and storage, and the first node
+// is the fallback text. Each non-empty language code occurs at most once.
+
+struct KvSettings;
+
+struct KvLangstr {
+    char* language;  // ASCII tag, owned; "" for a text assigned to no language
+    char* text;      // Latin-1, owned
+    KvLangstr* next;
+};
+
+// Sets the text of one language (a NULL language is the empty code).
+// Returns 1 when the list changed, 0 when it already said so.
+int kv_langstr_set_translation(KvLangstr** langstr, const char* language, const char* text);
+// The text of the node whose code equals `language`; with `fallback`, else
+// the first node whose code extends it by "-..." ("en" finds "en-uk").
+// Borrowed; NULL when there is none.
+const char* kv_langstr_get_string(const KvLangstr* langstr, const char* language, int fallback);
+// The display text: the first text found for the settings' preferred
+// languages (with fallback), else the first node's text; NULL for the empty
+// string. NULL settings have no preferred languages. Borrowed.
+const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr);
+// Unlinks and frees the first node with that code; 1 when one was removed.
+int kv_langstr_remove_lang(KvLangstr** langstr, const char* language);
+KvLangstr* kv_langstr_clone(const KvLangstr* langstr);
+void kv_langstr_free(KvLangstr* langstr);
+
+// 1 when both hold the same nodes in the same order.
+int kv_langstr_is_identical(const KvLangstr* a, const KvLangstr* b);
+// 1 when every node of a is covered by b: a language's text by the same text
+// in that language, an unassigned text by the same text in any language.
+int kv_langstr_is_subset(const KvLangstr* a, const KvLangstr* b);
+// 1 when no language has different texts in a and b and at least one text
+// of a matches one of b.
+int kv_langstr_is_mergeable(const KvLangstr* a, const KvLangstr* b);
+// When mergeable, sets every node of b into a in b's order; 1 when a changed.
+int kv_langstr_merge(KvLangstr** a, const KvLangstr* b);

@@ -1,0 +1,55 @@
+#pragma once
+
+// Builds multi-language strings node by node (without the setter's rules)
+// and reads them back as (language, text) pairs.
+
+#include "foundation/langstr.h"
+
+#include <glib.h>
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kvtest {
+
+using Nodes = std::vector<std::pair<std::string, std::string>>;
+
+inline Nodes nodes_of(const KvLangstr* langstr)
+{
+    Nodes nodes;
+    for (const KvLangstr* node = langstr; node; node = node->next)
+        nodes.emplace_back(node->language, node->text);
+    return nodes;
+}
+
+// Owns a KvLangstr for the length of a test.
+class Langstr {
+public:
+    Langstr() = default;
+    Langstr(const Nodes& nodes)
+    {
+        KvLangstr** link = &list_;
+        for (const auto& [language, text] : nodes) {
+            *link = g_new0(KvLangstr, 1);
+            (*link)->language = g_strdup(language.c_str());
+            (*link)->text = g_strdup(text.c_str());
+            link = &(*link)->next;
+        }
+    }
+    ~Langstr() { kv_langstr_free(list_); }
+    Langstr(const Langstr&) = delete;
+    Langstr& operator=(const Langstr&) = delete;
+
+    KvLangstr* get() const { return list_; }
+    KvLangstr** out() { return &list_; }
+    // Hands the list over to the caller.
+    KvLangstr* release() { return std::exchange(list_, nullptr); }
+    Nodes nodes() const { return nodes_of(list_); }
+
+private:
+    KvLangstr* list_ = nullptr;
+};
+
+}  // namespace kvtest
