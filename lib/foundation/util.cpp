@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -52,6 +53,79 @@ bool check_range(T value, T min, T max, const RangeMessages& messages)
         return false;
     }
     return true;
+}
+
+// Parses a value of type Wide, checks it against [min, max] and stores it
+// as Narrow (which holds every value of the range).
+template <class Narrow, class Wide>
+int parse_in_range(Narrow* out, const char* text, Wide min, Wide max, int (*parse)(Wide*, const char*),
+                   const RangeMessages& messages)
+{
+    Wide value;
+    if (!parse(&value, text) || !check_range(value, min, max, messages))
+        return 0;
+    *out = static_cast<Narrow>(value);
+    return 1;
+}
+
+struct IntegerMessages {
+    const char* empty;
+    const char* whitespace;
+    const char* negative;  // NULL where a minus sign is allowed
+    const char* out_of_range;
+    const char* parser;
+    const char* invalid_characters;
+};
+
+constexpr IntegerMessages signed_messages = {
+    "Empty integer value.",
+    "Integer value must not begin with whitespace.",
+    nullptr,
+    "Integer value out of range (overflow or underflow).",
+    "Integer parser error.",
+    "Invalid characters in integer value.",
+};
+constexpr IntegerMessages unsigned_messages = {
+    "Empty unsigned integer value.",
+    "Unsigned integer value must not begin with whitespace.",
+    "Unsigned integer value underflow (is negative).",
+    "Unsigned integer value overflow.",
+    "Unsigned integer parser error.",
+    "Invalid characters in unsigned integer value.",
+};
+
+// Base-10 gint64 or guint64 with an optional sign; nothing may follow.
+template <class T>
+int parse_integer(T* out, const char* text, const IntegerMessages& messages)
+{
+    if (!check_start(text, messages.empty, messages.whitespace))
+        return 0;
+    // strtoull would quietly negate the value.
+    if (messages.negative && *text == '-') {
+        kv_error_set(messages.negative);
+        return 0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    T value;
+    if constexpr (std::is_signed_v<T>)
+        value = g_ascii_strtoll(text, &end, 10);
+    else
+        value = g_ascii_strtoull(text, &end, 10);
+    if (errno == ERANGE) {
+        kv_error_set(messages.out_of_range);
+        return 0;
+    }
+    if (errno != 0 || end == text) {
+        kv_error_set(messages.parser);
+        return 0;
+    }
+    if (*end) {
+        kv_error_set(messages.invalid_characters);
+        return 0;
+    }
+    *out = value;
+    return 1;
 }
 
 }  // namespace
@@ -121,43 +195,17 @@ int kv_util_decode_base16_nibble(guint8* out, char digit)
 
 int kv_util_parse_int64(gint64* out, const char* text)
 {
-    if (!check_start(text, "Empty integer value.", "Integer value must not begin with whitespace."))
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    gint64 value = g_ascii_strtoll(text, &end, 10);
-    if (errno == ERANGE) {
-        kv_error_set("Integer value out of range (overflow or underflow).");
-        return 0;
-    }
-    if (errno != 0 || end == text) {
-        kv_error_set("Integer parser error.");
-        return 0;
-    }
-    if (*end) {
-        kv_error_set("Invalid characters in integer value.");
-        return 0;
-    }
-    *out = value;
-    return 1;
+    return parse_integer(out, text, signed_messages);
 }
 
 int kv_util_parse_int64_in_range(gint64* out, const char* text, gint64 min, gint64 max)
 {
-    gint64 value;
-    if (!kv_util_parse_int64(&value, text) || !check_range(value, min, max, int_range))
-        return 0;
-    *out = value;
-    return 1;
+    return parse_in_range(out, text, min, max, kv_util_parse_int64, int_range);
 }
 
 int kv_util_parse_int_in_range(int* out, const char* text, int min, int max)
 {
-    gint64 value;
-    if (!kv_util_parse_int64_in_range(&value, text, min, max))
-        return 0;
-    *out = static_cast<int>(value);
-    return 1;
+    return parse_in_range<int, gint64>(out, text, min, max, kv_util_parse_int64, int_range);
 }
 
 int kv_util_parse_int(int* out, const char* text)
@@ -167,48 +215,17 @@ int kv_util_parse_int(int* out, const char* text)
 
 int kv_util_parse_uint64(guint64* out, const char* text)
 {
-    if (!check_start(text, "Empty unsigned integer value.", "Unsigned integer value must not begin with whitespace."))
-        return 0;
-    // strtoull would quietly negate the value.
-    if (*text == '-') {
-        kv_error_set("Unsigned integer value underflow (is negative).");
-        return 0;
-    }
-    char* end = nullptr;
-    errno = 0;
-    guint64 value = g_ascii_strtoull(text, &end, 10);
-    if (errno == ERANGE) {
-        kv_error_set("Unsigned integer value overflow.");
-        return 0;
-    }
-    if (errno != 0 || end == text) {
-        kv_error_set("Unsigned integer parser error.");
-        return 0;
-    }
-    if (*end) {
-        kv_error_set("Invalid characters in unsigned integer value.");
-        return 0;
-    }
-    *out = value;
-    return 1;
+    return parse_integer(out, text, unsigned_messages);
 }
 
 int kv_util_parse_uint64_in_range(guint64* out, const char* text, guint64 min, guint64 max)
 {
-    guint64 value;
-    if (!kv_util_parse_uint64(&value, text) || !check_range(value, min, max, uint_range))
-        return 0;
-    *out = value;
-    return 1;
+    return parse_in_range(out, text, min, max, kv_util_parse_uint64, uint_range);
 }
 
 int kv_util_parse_uint_in_range(guint* out, const char* text, guint min, guint max)
 {
-    guint64 value;
-    if (!kv_util_parse_uint64_in_range(&value, text, min, max))
-        return 0;
-    *out = static_cast<guint>(value);
-    return 1;
+    return parse_in_range<guint, guint64>(out, text, min, max, kv_util_parse_uint64, uint_range);
 }
 
 int kv_util_parse_uint(guint* out, const char* text)
@@ -258,11 +275,7 @@ int kv_util_parse_double(double* out, const char* text)
 
 int kv_util_parse_double_in_range(double* out, const char* text, double min, double max)
 {
-    double value;
-    if (!kv_util_parse_double(&value, text) || !check_range(value, min, max, double_range))
-        return 0;
-    *out = value;
-    return 1;
+    return parse_in_range(out, text, min, max, kv_util_parse_double, double_range);
 }
 
 int kv_util_parse_double_for_locale(double* out, const char* text)
@@ -330,8 +343,13 @@ char* kv_util_get_memory_string(guint64 bytes)
         return g_strdup_printf("%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT " KB", rounded / kib,
                                rounded % kib * 10 / kib);
     }
-    // Sizes near the top of the range must not wrap when rounded.
-    guint64 rounded = bytes > G_MAXUINT64 - 52428 ? G_MAXUINT64 : bytes + 52428;
-    return g_strdup_printf("%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT " MB", rounded / mib,
-                           rounded % mib * 10 / mib);
+    // (bytes + 52428) split into whole and remainder without the sum, which
+    // could wrap for the largest sizes.
+    guint64 whole = bytes / mib;
+    guint64 remainder = bytes % mib + 52428;
+    if (remainder >= mib) {
+        ++whole;
+        remainder -= mib;
+    }
+    return g_strdup_printf("%" G_GUINT64_FORMAT ".%" G_GUINT64_FORMAT " MB", whole, remainder * 10 / mib);
 }

@@ -1,6 +1,8 @@
 #include "foundation/error.h"
 #include "foundation/languages.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,17 +10,8 @@
 
 namespace {
 
-std::string take(char* s)
-{
-    std::string r = s ? s : "<NULL>";
-    g_free(s);
-    return r;
-}
-
-std::string or_null(const char* s)
-{
-    return s ? s : "<NULL>";
-}
+using kvtest::or_null;
+using kvtest::take;
 
 TEST(SupportedLanguages, Table)
 {

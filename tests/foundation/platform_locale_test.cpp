@@ -4,6 +4,8 @@
 #include "foundation/util.h"
 
 #include <gmock/gmock.h>
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -14,17 +16,8 @@
 
 namespace {
 
-std::string take(char* s)
-{
-    std::string r = s ? s : "<NULL>";
-    g_free(s);
-    return r;
-}
-
-std::string or_null(const char* s)
-{
-    return s ? s : "<NULL>";
-}
+using kvtest::or_null;
+using kvtest::take;
 
 // Sets or unsets an environment variable for one scope.
 class EnvVar {

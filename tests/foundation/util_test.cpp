@@ -1,6 +1,8 @@
 #include "foundation/error.h"
 #include "foundation/util.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,12 +13,7 @@
 
 namespace {
 
-std::string take(char* s)
-{
-    std::string r = s ? s : "<NULL>";
-    g_free(s);
-    return r;
-}
+using kvtest::take;
 
 std::string number(gint64 v)
 {
