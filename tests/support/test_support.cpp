@@ -11,6 +11,18 @@
 
 namespace kvtest {
 
+std::string take(char* text)
+{
+    std::string result = or_null(text);
+    g_free(text);
+    return result;
+}
+
+std::string or_null(const char* text)
+{
+    return text ? text : "<NULL>";
+}
+
 TempDir::TempDir()
 {
     GError* error = nullptr;

@@ -7,6 +7,11 @@
 
 namespace kvtest {
 
+// A returned text as a std::string, "<NULL>" for NULL; `take` also frees it
+// with g_free.
+std::string take(char* text);
+std::string or_null(const char* text);
+
 // A fresh folder under $TMPDIR, removed with everything in it.
 class TempDir {
 public:
