@@ -1,18 +1,15 @@
 #include "foundation/char.h"
 #include "foundation/error.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-std::string take(char* s)
-{
-    std::string r = s ? s : "<NULL>";
-    g_free(s);
-    return r;
-}
+using kvtest::take;
 
 TEST(TextChecks, AsciiAndNonEmpty)
 {
