@@ -4,6 +4,7 @@
 // the kv_ interface: callers there get plain pointers.
 
 #include <cairo.h>
+#include <glib-object.h>
 #include <glib.h>
 #include <libxml/tree.h>
 #include <stdio.h>
