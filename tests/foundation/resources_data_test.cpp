@@ -141,6 +141,22 @@ protected:
         ASSERT_TRUE(archive);
     }
 
+    // Calls check with each manifest member whose name ends in suffix and
+    // its bytes from the archive; returns how many it checked.
+    template <class Check>
+    int for_each_member(const char* suffix, Check check)
+    {
+        int count = 0;
+        for (const ManifestEntry& entry : manifest) {
+            if (!has_suffix(entry.name, suffix))
+                continue;
+            SCOPED_TRACE(entry.name);
+            check(entry, read_member(archive.get(), entry.name));
+            ++count;
+        }
+        return count;
+    }
+
     std::vector<ManifestEntry> manifest;
     kv::ZipPtr archive;
 };
@@ -169,12 +185,7 @@ TEST_F(ResourceArchive, HoldsEveryImageTheProgramsLoad)
 
 TEST_F(ResourceArchive, PngMembersDecodeAtTheirManifestSize)
 {
-    int checked = 0;
-    for (const ManifestEntry& entry : manifest) {
-        if (!has_suffix(entry.name, ".png"))
-            continue;
-        SCOPED_TRACE(entry.name);
-        const std::string bytes = read_member(archive.get(), entry.name);
+    const int checked = for_each_member(".png", [](const ManifestEntry& entry, const std::string& bytes) {
         kv::CairoSurfacePtr surface = decode_png(bytes);
         ASSERT_EQ(cairo_surface_status(surface.get()), CAIRO_STATUS_SUCCESS);
         EXPECT_EQ(cairo_image_surface_get_width(surface.get()), entry.width);
@@ -182,19 +193,13 @@ TEST_F(ResourceArchive, PngMembersDecodeAtTheirManifestSize)
         // A failed drawing would leave an empty image.
         const size_t painted = count_painted_pixels(surface.get());
         EXPECT_GE(painted, size_t(entry.width) * size_t(entry.height) / 8);
-        ++checked;
-    }
+    });
     EXPECT_GE(checked, 28);
 }
 
 TEST_F(ResourceArchive, SvgMembersParseWithASize)
 {
-    int checked = 0;
-    for (const ManifestEntry& entry : manifest) {
-        if (!has_suffix(entry.name, ".svg"))
-            continue;
-        SCOPED_TRACE(entry.name);
-        const std::string bytes = read_member(archive.get(), entry.name);
+    const int checked = for_each_member(".svg", [](const ManifestEntry&, const std::string& bytes) {
         GError* error = nullptr;
         kv::GObjectPtr<RsvgHandle> handle(rsvg_handle_new_from_data(
             reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &error));
@@ -204,8 +209,7 @@ TEST_F(ResourceArchive, SvgMembersParseWithASize)
         ASSERT_TRUE(rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &width, &height));
         EXPECT_GT(width, 0);
         EXPECT_GT(height, 0);
-        ++checked;
-    }
+    });
     EXPECT_EQ(checked, 3);
 }
 
