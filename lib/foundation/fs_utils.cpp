@@ -232,26 +232,31 @@ int kv_fs_utils_close_folder(KvFolder* folder)
     return 1;
 }
 
-char* kv_fs_utils_convert_utf8_to_glibfsenc(const char* path)
+namespace {
+
+using FileNameConversion = char* (*)(const char*, gssize, gsize*, gsize*, GError**);
+
+char* convert_file_name(FileNameConversion conversion, const char* path, const char* sentence)
 {
     GError* error = nullptr;
-    char* result = g_filename_from_utf8(path, -1, nullptr, nullptr, &error);
+    char* result = conversion(path, -1, nullptr, nullptr, &error);
     if (!result) {
         kv_error_set_from_gerror_and_free(error);
-        kv_error_append("Could not use filename.");
+        kv_error_append(sentence);
     }
     return result;
 }
 
+}  // namespace
+
+char* kv_fs_utils_convert_utf8_to_glibfsenc(const char* path)
+{
+    return convert_file_name(g_filename_from_utf8, path, "Could not use filename.");
+}
+
 char* kv_fs_utils_convert_glibfsenc_to_utf8(const char* path)
 {
-    GError* error = nullptr;
-    char* result = g_filename_to_utf8(path, -1, nullptr, nullptr, &error);
-    if (!result) {
-        kv_error_set_from_gerror_and_free(error);
-        kv_error_append("Could not convert filename to unicode.");
-    }
-    return result;
+    return convert_file_name(g_filename_to_utf8, path, "Could not convert filename to unicode.");
 }
 
 char* kv_fs_utils_convert_utf8_to_osfsenc(const char* path)

@@ -231,16 +231,16 @@ TEST_F(FsUtils, InfoAndLengthOfAFileOver4GiB)
     EXPECT_EQ(kv_fs_utils_close_file(file), 1);
 }
 
-TEST_F(FsUtils, InfoOfAnUnreadablePlaceFails)
+TEST_F(FsUtils, InfoFailsOnAnythingButAMissingPath)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
-    std::string locked = dir.file("locked");
-    ASSERT_EQ(mkdir(locked.c_str(), 0000), 0);
+    // A loop of links is there but cannot be followed.
+    ASSERT_EQ(symlink(dir.file("b").c_str(), dir.file("a").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("a").c_str(), dir.file("b").c_str()), 0);
     KvFileInfo info;
-    EXPECT_EQ(kv_fs_utils_get_info((locked + "/x").c_str(), &info), 0);
-    EXPECT_EQ(kv_error_get(), errno_message("Cannot get file status.", EACCES));
-    EXPECT_EQ(kv_fs_utils_get_last_errno(), EACCES);
+    EXPECT_EQ(kv_fs_utils_get_info(dir.file("a").c_str(), &info), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot get file status.", ELOOP));
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ELOOP);
+    EXPECT_EQ(info.exists, 0);
 }
 
 // Files and folders
