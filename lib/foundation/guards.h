@@ -26,6 +26,9 @@ struct GStringDeleter {
 struct GErrorDeleter {
     void operator()(GError* p) const { g_error_free(p); }
 };
+struct GKeyFileDeleter {
+    void operator()(GKeyFile* p) const { g_key_file_unref(p); }
+};
 struct GObjectDeleter {
     void operator()(void* p) const { g_object_unref(p); }
 };
@@ -60,6 +63,7 @@ using GStr = std::unique_ptr<char, GFreeDeleter>;
 using GStrv = std::unique_ptr<char*, GStrvDeleter>;
 using GStringPtr = std::unique_ptr<GString, GStringDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileDeleter>;

@@ -1,0 +1,108 @@
+#pragma once
+
+// UTF-8 file and folder functions. Each failing call leaves the C library's
+// "Error %d: %s" text in the error chain with its own sentence in front, and
+// keeps the errno for kv_fs_utils_get_last_errno. The path helpers work on
+// text only and never touch the disk.
+
+#include <glib.h>
+#include <stdio.h>
+
+// The one path separator of the suite.
+inline constexpr char KV_PATH_DELIMITER = '/';
+
+// The status of a path; all zero when nothing exists there.
+struct KvFileInfo {
+    int exists;
+    int is_folder;
+    int is_regular_file;
+    gint64 modification_time;  // seconds since 1970-01-01 UTC
+    gint64 size;               // bytes
+};
+
+// An open folder listing (see kv_fs_utils_open_folder).
+struct KvFolder;
+
+int kv_fs_utils_get_last_errno(void);
+
+// `mode` is a stdio mode ("rb", "wb", ...). "Cannot open file."
+FILE* kv_fs_utils_open_file(const char* path, const char* mode);
+// NULL succeeds. "Cannot close file."
+int kv_fs_utils_close_file(FILE* file);
+// A new file that must not exist yet and is not reached through a symbolic
+// link, open in "w+b" mode, readable and writable by the user only.
+// "Cannot open file."
+FILE* kv_fs_utils_create_new_file(const char* path);
+
+// One folder. "Cannot create folder."
+int kv_fs_utils_create_folder(const char* path);
+// Creates the missing parents first.
+int kv_fs_utils_create_folder_recursively(const char* path);
+// A missing entry is success and leaves the error chain alone.
+// "Cannot unlink file.", "Cannot delete folder." (the folder must be empty)
+int kv_fs_utils_delete_file_if_exists(const char* path);
+int kv_fs_utils_delete_folder_if_exists(const char* path);
+// Renames a file or folder; never replaces an existing entry.
+// "Cannot rename file/folder."
+int kv_fs_utils_rename(const char* old_path, const char* new_path);
+// A missing path succeeds with all fields zero. "Cannot get file status."
+int kv_fs_utils_get_info(const char* path, KvFileInfo* info);
+
+// Folder listing: the entry names (including "." and "..") come sorted by
+// their bytes. Names that are not UTF-8 and the temporary files of atomic
+// saves are left out. "Cannot open folder."
+KvFolder* kv_fs_utils_open_folder(const char* path);
+// 1 and the next name (new text), or 1 and NULL at the end; 0 and "Cannot
+// read folder contents." when the folder could not be read.
+int kv_fs_utils_next_folder_entry(KvFolder* folder, char** name);
+// NULL succeeds.
+int kv_fs_utils_close_folder(KvFolder* folder);
+
+// GLib file-name encoding. "Could not use filename.", "Could not convert
+// filename to unicode." in front of GLib's text.
+char* kv_fs_utils_convert_utf8_to_glibfsenc(const char* path);
+char* kv_fs_utils_convert_glibfsenc_to_utf8(const char* path);
+// The path as the system's file functions take it (for fontconfig and the
+// command-file library).
+char* kv_fs_utils_convert_utf8_to_osfsenc(const char* path);
+
+// New path: the folder without its trailing separators and each non-empty
+// part, one separator before each (none in front when the folder is empty).
+char* kv_fs_utils_create_path_in_folder_(const char* folder, const char* const* parts, int n);
+template <class... Parts>
+char* kv_fs_utils_create_path_in_folder(const char* folder, Parts... parts)
+{
+    const char* array[] = {parts..., nullptr};
+    return kv_fs_utils_create_path_in_folder_(folder, array, static_cast<int>(sizeof...(parts)));
+}
+// New copy ending in exactly one separator; "" stays "".
+char* kv_fs_utils_end_folder_path_with_a_single_delimiter(const char* path);
+// The part after the last separator (the whole path when there is none).
+const char* kv_fs_utils_find_entry_name_in_path(const char* path);
+// 1 when the path is `name` or ends with a separator and `name`.
+int kv_fs_utils_is_file_name_in_path(const char* path, const char* name);
+// In place; "/" stays "/". Return `path`.
+char* kv_fs_utils_strip_ending_path_delimiters(char* path);
+// In place: cut at the last separator together with the separators before
+// it; a path without one becomes "", the root stays "/". Returns `path`.
+char* kv_fs_utils_strip_entry_name_from_path(char* path);
+
+// Atomic saves: write to `file`, then commit to put the content in place of
+// the target in one step (flushed to disk, the old file's mode kept), or
+// discard to leave the target as it was. Both free the record.
+struct KvAtomicFile {
+    FILE* file;
+    char* path;       // the target
+    char* temp_path;  // the temporary file beside it
+};
+// `new_file_mode` is used when the target does not exist yet (the umask
+// applies). "Cannot open file."
+KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode);
+// "Cannot close file." or "Cannot rename file/folder."; the target is then
+// unchanged and the temporary file gone.
+int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file);
+// NULL is allowed.
+void kv_fs_utils_atomic_file_discard(KvAtomicFile* atomic_file);
+// The whole file at once.
+int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize length,
+                                      int new_file_mode);

@@ -1,0 +1,499 @@
+#include "foundation/error.h"
+#include "foundation/file_util.h"
+#include "foundation/fs_utils.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string take(char* s)
+{
+    std::string r = s ? s : "<NULL>";
+    g_free(s);
+    return r;
+}
+
+// The error chain's sentence and the C library's text for `code`.
+std::string errno_message(const char* sentence, int code)
+{
+    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
+}
+
+std::vector<std::string> list_folder(const std::string& path)
+{
+    std::vector<std::string> names;
+    KvFolder* folder = kv_fs_utils_open_folder(path.c_str());
+    EXPECT_NE(folder, nullptr) << kv_error_get();
+    if (!folder)
+        return names;
+    char* name = nullptr;
+    while (kv_fs_utils_next_folder_entry(folder, &name) && name)
+        names.push_back(take(name));
+    EXPECT_EQ(kv_fs_utils_close_folder(folder), 1);
+    return names;
+}
+
+// Every entry, temporary files included.
+long raw_entry_count(const std::string& path)
+{
+    return std::distance(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator());
+}
+
+class FsUtils : public testing::Test {
+protected:
+    void SetUp() override { kv_error_clear(); }
+    void TearDown() override { kv_error_clear(); }
+    kvtest::TempDir dir;
+};
+
+// Path helpers
+
+struct PathInFolderCase {
+    const char* folder;
+    std::vector<const char*> parts;
+    const char* expected;
+};
+
+TEST(PathHelpers, CreatePathInFolder)
+{
+    const PathInFolderCase cases[] = {
+        {"/a//", {"b", "", "c"}, "/a/b/c"},
+        {"", {"x"}, "x"},
+        {"", {"", "y", "z"}, "y/z"},
+        {"/", {"a"}, "/a"},
+        {"///", {"a", "b"}, "/a/b"},
+        {"a/", {}, "a"},
+        {"a", {}, "a"},
+        {"/", {}, "/"},
+        {"", {}, ""},
+        {"rel/dir", {"f.xml"}, "rel/dir/f.xml"},
+        {"d", {nullptr, "e"}, "d/e"},
+    };
+    for (const PathInFolderCase& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + std::to_string(c.parts.size()) + " parts");
+        EXPECT_EQ(take(kv_fs_utils_create_path_in_folder_(c.folder, c.parts.data(),
+                                                          static_cast<int>(c.parts.size()))),
+                  c.expected);
+    }
+    EXPECT_EQ(take(kv_fs_utils_create_path_in_folder("/a/", "b", "c.txt")), "/a/b/c.txt");
+    EXPECT_EQ(take(kv_fs_utils_create_path_in_folder("/a//")), "/a");
+}
+
+TEST(PathHelpers, EndFolderPathWithASingleDelimiter)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""}, {"a", "a/"}, {"a/", "a/"}, {"a///", "a/"}, {"/", "/"}, {"///", "/"}, {"/x/y", "/x/y/"},
+    };
+    for (auto [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(take(kv_fs_utils_end_folder_path_with_a_single_delimiter(path)), expected);
+    }
+}
+
+TEST(PathHelpers, FindEntryNameInPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/dir/settings.xml", "settings.xml"}, {"name", "name"}, {"dir/", ""}, {"/", ""}, {"", ""},
+        {"a//b", "b"},
+    };
+    for (auto [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_STREQ(kv_fs_utils_find_entry_name_in_path(path), expected);
+    }
+    const char* path = "/x/y";
+    EXPECT_EQ(kv_fs_utils_find_entry_name_in_path(path), path + 3);
+}
+
+TEST(PathHelpers, IsFileNameInPath)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+        int expected;
+    };
+    const Case cases[] = {
+        {"/dir/settings.xml", "settings.xml", 1},
+        {"/dir/mysettings.xml", "settings.xml", 0},
+        {"settings.xml", "settings.xml", 1},
+        {"/dir/Settings.xml", "settings.xml", 0},
+        {"xml", "settings.xml", 0},
+        {"/dir/settings.xml/", "settings.xml", 0},
+        {"a/b/c", "b/c", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " ~ " + c.name);
+        EXPECT_EQ(kv_fs_utils_is_file_name_in_path(c.path, c.name), c.expected);
+    }
+}
+
+TEST(PathHelpers, StripEndingPathDelimiters)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a//", "a"}, {"a", "a"}, {"/", "/"}, {"///", "/"}, {"", ""}, {"/a/b/", "/a/b"},
+    };
+    for (auto [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        std::string buffer = path;
+        EXPECT_EQ(kv_fs_utils_strip_ending_path_delimiters(buffer.data()), buffer.data());
+        EXPECT_STREQ(buffer.c_str(), expected);
+    }
+}
+
+TEST(PathHelpers, StripEntryNameFromPath)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a//b", "/a"}, {"a", ""}, {"", ""}, {"/a", "/"}, {"//a", "/"}, {"/", "/"},
+        {"a/b/c", "a/b"}, {"a/", "a"}, {"dir/file.kavelstrom", "dir"},
+    };
+    for (auto [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        std::string buffer = path;
+        EXPECT_EQ(kv_fs_utils_strip_entry_name_from_path(buffer.data()), buffer.data());
+        EXPECT_STREQ(buffer.c_str(), expected);
+    }
+}
+
+// Status queries
+
+TEST_F(FsUtils, InfoOfAMissingPathIsSuccessWithAllZeros)
+{
+    kv_error_set("untouched");
+    for (const std::string& path : {dir.file("missing"), dir.file("missing/"), dir.file("missing/x")}) {
+        KvFileInfo info;
+        memset(&info, 0xAB, sizeof info);
+        EXPECT_EQ(kv_fs_utils_get_info(path.c_str(), &info), 1);
+        EXPECT_EQ(info.exists, 0);
+        EXPECT_EQ(info.is_folder, 0);
+        EXPECT_EQ(info.is_regular_file, 0);
+        EXPECT_EQ(info.modification_time, 0);
+        EXPECT_EQ(info.size, 0);
+    }
+    EXPECT_STREQ(kv_error_get(), "untouched");
+}
+
+TEST_F(FsUtils, InfoOfAFileAndOfAFolderWithTrailingDelimiters)
+{
+    std::string file = dir.file("f.bin");
+    kvtest::write_file(file, "12345");
+    struct utimbuf times = {1000000000, 1234567890};
+    ASSERT_EQ(utime(file.c_str(), &times), 0);
+
+    KvFileInfo info;
+    ASSERT_EQ(kv_fs_utils_get_info(file.c_str(), &info), 1);
+    EXPECT_EQ(info.exists, 1);
+    EXPECT_EQ(info.is_regular_file, 1);
+    EXPECT_EQ(info.is_folder, 0);
+    EXPECT_EQ(info.size, 5);
+    EXPECT_EQ(info.modification_time, 1234567890);
+
+    // A file written as a folder is still found, as the delimiters are dropped one by one.
+    ASSERT_EQ(kv_fs_utils_get_info((file + "//").c_str(), &info), 1);
+    EXPECT_EQ(info.is_regular_file, 1);
+
+    ASSERT_EQ(kv_fs_utils_get_info((dir.path() + "//").c_str(), &info), 1);
+    EXPECT_EQ(info.exists, 1);
+    EXPECT_EQ(info.is_folder, 1);
+    EXPECT_EQ(info.is_regular_file, 0);
+
+    ASSERT_EQ(kv_fs_utils_get_info("/", &info), 1);
+    EXPECT_EQ(info.is_folder, 1);
+}
+
+TEST_F(FsUtils, InfoAndLengthOfAFileOver4GiB)
+{
+    const gint64 size = G_GINT64_CONSTANT(5) * 1024 * 1024 * 1024 + 3;
+    std::string path = dir.file("sparse");
+    int fd = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0) << g_strerror(errno);
+    close(fd);
+
+    KvFileInfo info;
+    ASSERT_EQ(kv_fs_utils_get_info(path.c_str(), &info), 1);
+    EXPECT_EQ(info.size, size);
+
+    FILE* file = kv_fs_utils_open_file(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(fseeko(file, 7, SEEK_SET), 0);
+    EXPECT_EQ(kv_util_get_file_length(file), size);
+    EXPECT_EQ(ftello(file), 7);
+    EXPECT_EQ(kv_fs_utils_close_file(file), 1);
+}
+
+TEST_F(FsUtils, InfoFailsOnAnythingButAMissingPath)
+{
+    // A loop of links is there but cannot be followed.
+    ASSERT_EQ(symlink(dir.file("b").c_str(), dir.file("a").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("a").c_str(), dir.file("b").c_str()), 0);
+    KvFileInfo info;
+    EXPECT_EQ(kv_fs_utils_get_info(dir.file("a").c_str(), &info), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot get file status.", ELOOP));
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ELOOP);
+    EXPECT_EQ(info.exists, 0);
+}
+
+// Files and folders
+
+TEST_F(FsUtils, OpenAndCloseFiles)
+{
+    std::string path = dir.file("missing");
+    EXPECT_EQ(kv_fs_utils_open_file(path.c_str(), "rb"), nullptr);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", ENOENT));
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOENT);
+
+    FILE* file = kv_fs_utils_open_file(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(kv_util_fprintf(file, "%s %d", "x", 5), 1);
+    EXPECT_EQ(kv_fs_utils_close_file(file), 1);
+    EXPECT_EQ(kvtest::read_file(path), "x 5");
+    EXPECT_EQ(kv_fs_utils_close_file(nullptr), 1);
+}
+
+TEST_F(FsUtils, CreateNewFileRefusesExistingEntriesAndLinks)
+{
+    std::string path = dir.file("new");
+    FILE* file = kv_fs_utils_create_new_file(path.c_str());
+    ASSERT_NE(file, nullptr) << kv_error_get();
+    fputs("abc", file);
+    rewind(file);
+    char buffer[4] = {};
+    EXPECT_EQ(fread(buffer, 1, 3, file), 3u);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(kv_fs_utils_close_file(file), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    EXPECT_EQ(kv_fs_utils_create_new_file(path.c_str()), nullptr);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", EEXIST));
+
+    // A planted link is never followed, dangling or not.
+    std::string target = dir.file("target");
+    std::string link = dir.file("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(kv_fs_utils_create_new_file(link.c_str()), nullptr);
+    EXPECT_FALSE(kvtest::file_exists(target));
+}
+
+TEST_F(FsUtils, CreateAndDeleteFolders)
+{
+    std::string folder = dir.file("f");
+    EXPECT_EQ(kv_fs_utils_create_folder(folder.c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_create_folder(folder.c_str()), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot create folder.", EEXIST));
+
+    kvtest::write_file(folder + "/x", "x");
+    EXPECT_EQ(kv_fs_utils_delete_folder_if_exists(folder.c_str()), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot delete folder.", ENOTEMPTY));
+    EXPECT_EQ(kv_fs_utils_delete_folder_if_exists((folder + "/x").c_str()), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot delete folder.", ENOTDIR));
+
+    EXPECT_EQ(kv_fs_utils_delete_file_if_exists(folder.c_str()), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot unlink file.", EISDIR));
+
+    EXPECT_EQ(kv_fs_utils_delete_file_if_exists((folder + "/x").c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_delete_folder_if_exists(folder.c_str()), 1);
+    EXPECT_FALSE(kvtest::file_exists(folder));
+}
+
+TEST_F(FsUtils, DeletingWhatIsMissingSucceedsAndLeavesTheChainAlone)
+{
+    kv_error_set("untouched");
+    EXPECT_EQ(kv_fs_utils_delete_file_if_exists(dir.file("missing").c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_delete_file_if_exists(dir.file("missing/deeper").c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_delete_folder_if_exists(dir.file("missing").c_str()), 1);
+    EXPECT_STREQ(kv_error_get(), "untouched");
+}
+
+TEST_F(FsUtils, CreateFolderRecursively)
+{
+    std::string deep = dir.file("a/b/c//");
+    EXPECT_EQ(kv_fs_utils_create_folder_recursively(deep.c_str()), 1) << kv_error_get();
+    KvFileInfo info;
+    ASSERT_EQ(kv_fs_utils_get_info(dir.file("a/b/c").c_str(), &info), 1);
+    EXPECT_EQ(info.is_folder, 1);
+
+    // Only the missing parents are made; the path itself must be new.
+    EXPECT_EQ(kv_fs_utils_create_folder_recursively(dir.file("a/b/d").c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_create_folder_recursively(dir.file("a/b").c_str()), 0);
+
+    kvtest::write_file(dir.file("file"), "");
+    EXPECT_EQ(kv_fs_utils_create_folder_recursively(dir.file("file/sub/x").c_str()), 0);
+    EXPECT_NE(std::string(kv_error_get()).find("Cannot create folder."), std::string::npos);
+}
+
+TEST_F(FsUtils, RenameNeverReplaces)
+{
+    std::string a = dir.file("a");
+    std::string b = dir.file("b");
+    kvtest::write_file(a, "A");
+    EXPECT_EQ(kv_fs_utils_rename(a.c_str(), b.c_str()), 1);
+    EXPECT_FALSE(kvtest::file_exists(a));
+    EXPECT_EQ(kvtest::read_file(b), "A");
+
+    kvtest::write_file(a, "new A");
+    EXPECT_EQ(kv_fs_utils_rename(a.c_str(), b.c_str()), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EEXIST));
+    EXPECT_EQ(kvtest::read_file(a), "new A");
+    EXPECT_EQ(kvtest::read_file(b), "A");
+
+    std::string folder = dir.file("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_EQ(kv_fs_utils_rename(folder.c_str(), dir.file("moved").c_str()), 1);
+    EXPECT_EQ(kv_fs_utils_rename(dir.file("missing").c_str(), dir.file("m2").c_str()), 0);
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOENT);
+}
+
+// Folder listings
+
+TEST_F(FsUtils, FolderListingIsSortedByBytes)
+{
+    for (const char* name : {"b", "a", "C", "\xc3\xa9", "a.txt", ".hidden", "B.kavelstrom"})
+        kvtest::write_file(dir.file(name), name);
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    // Neither a name that is not UTF-8 nor the temporary file of a save shows.
+    kvtest::write_file(dir.file("bad\xff"), "");
+    kvtest::write_file(dir.file(".kvtmp-123456"), "");
+
+    std::vector<std::string> expected = {".", "..", ".hidden", "B.kavelstrom", "C", "a", "a.txt",
+                                         "b", "sub", "\xc3\xa9"};
+    EXPECT_EQ(list_folder(dir.path()), expected);
+}
+
+TEST_F(FsUtils, FolderListingEndsWithNullAndStaysThere)
+{
+    KvFolder* folder = kv_fs_utils_open_folder(dir.path().c_str());
+    ASSERT_NE(folder, nullptr);
+    char* name = nullptr;
+    int count = 0;
+    while (kv_fs_utils_next_folder_entry(folder, &name) && name) {
+        g_free(name);
+        count++;
+    }
+    EXPECT_EQ(count, 2);
+    name = reinterpret_cast<char*>(1);
+    EXPECT_EQ(kv_fs_utils_next_folder_entry(folder, &name), 1);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(kv_fs_utils_close_folder(folder), 1);
+    EXPECT_EQ(kv_fs_utils_close_folder(nullptr), 1);
+}
+
+TEST_F(FsUtils, OpeningAMissingFolderFails)
+{
+    EXPECT_EQ(kv_fs_utils_open_folder(dir.file("missing").c_str()), nullptr);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot open folder.", ENOENT));
+    kvtest::write_file(dir.file("file"), "");
+    EXPECT_EQ(kv_fs_utils_open_folder(dir.file("file").c_str()), nullptr);
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOTDIR);
+}
+
+// File-name encodings
+
+TEST_F(FsUtils, FileNameConversions)
+{
+    EXPECT_EQ(take(kv_fs_utils_convert_utf8_to_glibfsenc("/d/caf\xc3\xa9")), "/d/caf\xc3\xa9");
+    EXPECT_EQ(take(kv_fs_utils_convert_glibfsenc_to_utf8("/d/caf\xc3\xa9")), "/d/caf\xc3\xa9");
+    EXPECT_EQ(take(kv_fs_utils_convert_utf8_to_osfsenc("/d/caf\xc3\xa9")), "/d/caf\xc3\xa9");
+
+    EXPECT_EQ(kv_fs_utils_convert_utf8_to_glibfsenc("bad\xff"), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Could not use filename.\n\nGError ", 0), 0u) << kv_error_get();
+    EXPECT_EQ(kv_fs_utils_convert_glibfsenc_to_utf8("bad\xff"), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Could not convert filename to unicode.\n\nGError ", 0), 0u)
+        << kv_error_get();
+    EXPECT_EQ(kv_fs_utils_convert_utf8_to_osfsenc("bad\xff"), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()),
+              "Could not use filename because of unicode characters not representable in the system "
+              "codepage:\n\nbad\xef\xbf\xbd");
+}
+
+// Atomic saves
+
+TEST_F(FsUtils, AtomicWriteMakesANewFileWithTheGivenMode)
+{
+    std::string path = dir.file("new.xml");
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "<a/>", 4, 0600), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "<a/>");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "new.xml"}));
+}
+
+TEST_F(FsUtils, AtomicWriteReplacesAndKeepsTheOldMode)
+{
+    std::string path = dir.file("old.xml");
+    kvtest::write_file(path, "old content, longer than the new one");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "new", 3, 0600), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "new");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "old.xml"}));
+}
+
+TEST_F(FsUtils, DiscardedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    std::string path = dir.file("doc");
+    kvtest::write_file(path, "old");
+    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+    ASSERT_NE(save, nullptr);
+    fputs("half of the new", save->file);
+    fflush(save->file);
+    // While the save runs, listings do not show its temporary file.
+    EXPECT_TRUE(kvtest::file_exists(save->temp_path));
+    EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "doc"}));
+    kv_fs_utils_atomic_file_discard(save);
+    EXPECT_EQ(kvtest::read_file(path), "old");
+    EXPECT_EQ(raw_entry_count(dir.path()), 1);
+    kv_fs_utils_atomic_file_discard(nullptr);
+}
+
+TEST_F(FsUtils, FailedCommitLeavesTheTargetAndNoTemporaryFile)
+{
+    // A folder in the way: the rename at the end fails.
+    std::string path = dir.file("target");
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+    ASSERT_NE(save, nullptr);
+    fputs("content", save->file);
+    EXPECT_EQ(kv_fs_utils_atomic_file_commit(save), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EISDIR));
+    EXPECT_EQ(raw_entry_count(dir.path()), 1);
+
+    EXPECT_EQ(kv_fs_utils_write_file_atomically(dir.file("missing/x").c_str(), "x", 1, 0644), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", ENOENT));
+}
+
+TEST_F(FsUtils, CommitReportsAFullDisk)
+{
+    // /dev/full takes no writes: the buffered data fails at the flush.
+    FILE* full = fopen("/dev/full", "wb");
+    if (!full)
+        GTEST_SKIP() << "no /dev/full";
+    std::string path = dir.file("doc");
+    kvtest::write_file(path, "old");
+    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+    ASSERT_NE(save, nullptr);
+    std::string temp_path = save->temp_path;
+    fclose(save->file);
+    save->file = full;
+    fputs("new", save->file);
+    EXPECT_EQ(kv_fs_utils_atomic_file_commit(save), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot close file.", ENOSPC));
+    EXPECT_EQ(kvtest::read_file(path), "old");
+    EXPECT_FALSE(kvtest::file_exists(temp_path));
+}
+
+}  // namespace
