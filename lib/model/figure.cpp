@@ -32,10 +32,7 @@ KvFigure* kv_figure_new(void)
     return kv::record::create<KvFigure>();
 }
 
-void kv_figure_add_point(KvFigure* figure, KvPoint* point)
-{
-    kv::dlist::append(figure->points_tail, point);
-}
+KV_RECORD_ADD(kv_figure_add_point, KvFigure, KvPoint, points_tail)
 
 int kv_figure_is_different(const KvFigure* a, const KvFigure* b)
 {

@@ -39,30 +39,13 @@ KV_RECORD_FAMILY(kv_mark_appearance, KvMarkAppearance)
 
 KvMarkAppearance* kv_mark_appearance_new(KvMark* mark)
 {
-    KvMarkAppearance* appearance = kv::record::create<KvMarkAppearance>();
-    appearance->mark = mark;
-    return appearance;
+    return kv::record::create_referring(&KvMarkAppearance::mark, mark);
 }
 
-void kv_mark_appearance_add_remarktag(KvMarkAppearance* appearance, KvRemarktag* tag)
-{
-    kv::dlist::append(appearance->remarktags_tail, tag);
-}
-
-void kv_mark_appearance_add_figure(KvMarkAppearance* appearance, KvFigure* figure)
-{
-    kv::dlist::append(appearance->figures_tail, figure);
-}
-
-void kv_mark_appearance_add_symboltag(KvMarkAppearance* appearance, KvSymboltag* tag)
-{
-    kv::dlist::append(appearance->symboltags_tail, tag);
-}
-
-void kv_mark_appearance_add_texttag(KvMarkAppearance* appearance, KvTexttag* tag)
-{
-    kv::dlist::append(appearance->texttags_tail, tag);
-}
+KV_RECORD_ADD(kv_mark_appearance_add_remarktag, KvMarkAppearance, KvRemarktag, remarktags_tail)
+KV_RECORD_ADD(kv_mark_appearance_add_figure, KvMarkAppearance, KvFigure, figures_tail)
+KV_RECORD_ADD(kv_mark_appearance_add_symboltag, KvMarkAppearance, KvSymboltag, symboltags_tail)
+KV_RECORD_ADD(kv_mark_appearance_add_texttag, KvMarkAppearance, KvTexttag, texttags_tail)
 
 int kv_mark_appearance_has_remark_code(const KvMarkAppearance* appearance, const char* code)
 {

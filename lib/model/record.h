@@ -53,6 +53,15 @@ T* create()
     return record;
 }
 
+// Zero-filled with empty lists, referring to `target` through `member`.
+template <class T, class Target>
+T* create_referring(Target* T::*member, Target* target)
+{
+    T* record = create<T>();
+    record->*member = target;
+    return record;
+}
+
 // Deep and unlinked.
 template <class T>
 T* clone(const T* source)
@@ -148,4 +157,12 @@ void place_before(T* item, T* reference)
     void prefix##_add_before(Type* record, Type* reference)            \
     {                                                                  \
         kv::record::place_before(record, reference);                   \
+    }
+
+// Defines function(owner, element): appends the element to the owner's list
+// that ends at the tail sentinel `tail`; the owner takes it.
+#define KV_RECORD_ADD(function, Owner, Element, tail)                  \
+    void function(Owner* owner, Element* element)                      \
+    {                                                                  \
+        kv::dlist::append(owner->tail, element);                       \
     }

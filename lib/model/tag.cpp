@@ -59,10 +59,7 @@ int kv_remarktag_is_different(const KvRemarktag* a, const KvRemarktag* b)
         || kv::dlist::lists_differ(a->codes_head, b->codes_head, kv_remarktag_code_is_different);
 }
 
-void kv_remarktag_add_code(KvRemarktag* tag, KvRemarktagCode* code)
-{
-    kv::dlist::append(tag->codes_tail, code);
-}
+KV_RECORD_ADD(kv_remarktag_add_code, KvRemarktag, KvRemarktagCode, codes_tail)
 
 int kv_remarktag_has_remark_code(const KvRemarktag* tag, const char* code)
 {

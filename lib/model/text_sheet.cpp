@@ -41,7 +41,6 @@ struct Owned<KvTextSheetSegment> : OwnsNothing {
 
 namespace {
 
-// Rows, blocks and segments start with a clone of the given header.
 template <class T>
 T* new_with_header(const KvLangstr* header)
 {
@@ -51,6 +50,17 @@ T* new_with_header(const KvLangstr* header)
 }
 
 }  // namespace
+
+// Rows, blocks and segments: the record family, moving and placing, and new
+// with a clone of the given header.
+#define KV_TEXT_SHEET_LEVEL(prefix, Type)                              \
+    KV_RECORD_FAMILY(prefix, Type)                                     \
+    KV_RECORD_MOVES(prefix, Type)                                      \
+    KV_RECORD_PLACEMENT(prefix, Type)                                  \
+    Type* prefix##_new(const KvLangstr* header)                        \
+    {                                                                  \
+        return new_with_header<Type>(header);                          \
+    }
 
 KV_RECORD_FAMILY(kv_text_sheet_field, KvTextSheetField)
 KV_RECORD_MOVES(kv_text_sheet_field, KvTextSheetField)
@@ -62,47 +72,14 @@ KvTextSheetField* kv_text_sheet_field_new(gint32 type)
     return field;
 }
 
-KV_RECORD_FAMILY(kv_text_sheet_row, KvTextSheetRow)
-KV_RECORD_MOVES(kv_text_sheet_row, KvTextSheetRow)
-KV_RECORD_PLACEMENT(kv_text_sheet_row, KvTextSheetRow)
+KV_TEXT_SHEET_LEVEL(kv_text_sheet_row, KvTextSheetRow)
+KV_RECORD_ADD(kv_text_sheet_row_add_field, KvTextSheetRow, KvTextSheetField, fields_tail)
 
-KvTextSheetRow* kv_text_sheet_row_new(const KvLangstr* header)
-{
-    return new_with_header<KvTextSheetRow>(header);
-}
+KV_TEXT_SHEET_LEVEL(kv_text_sheet_block, KvTextSheetBlock)
+KV_RECORD_ADD(kv_text_sheet_block_add_row, KvTextSheetBlock, KvTextSheetRow, rows_tail)
 
-void kv_text_sheet_row_add_field(KvTextSheetRow* row, KvTextSheetField* field)
-{
-    kv::dlist::append(row->fields_tail, field);
-}
-
-KV_RECORD_FAMILY(kv_text_sheet_block, KvTextSheetBlock)
-KV_RECORD_MOVES(kv_text_sheet_block, KvTextSheetBlock)
-KV_RECORD_PLACEMENT(kv_text_sheet_block, KvTextSheetBlock)
-
-KvTextSheetBlock* kv_text_sheet_block_new(const KvLangstr* header)
-{
-    return new_with_header<KvTextSheetBlock>(header);
-}
-
-void kv_text_sheet_block_add_row(KvTextSheetBlock* block, KvTextSheetRow* row)
-{
-    kv::dlist::append(block->rows_tail, row);
-}
-
-KV_RECORD_FAMILY(kv_text_sheet_segment, KvTextSheetSegment)
-KV_RECORD_MOVES(kv_text_sheet_segment, KvTextSheetSegment)
-KV_RECORD_PLACEMENT(kv_text_sheet_segment, KvTextSheetSegment)
-
-KvTextSheetSegment* kv_text_sheet_segment_new(const KvLangstr* header)
-{
-    return new_with_header<KvTextSheetSegment>(header);
-}
-
-void kv_text_sheet_segment_add_block(KvTextSheetSegment* segment, KvTextSheetBlock* block)
-{
-    kv::dlist::append(segment->blocks_tail, block);
-}
+KV_TEXT_SHEET_LEVEL(kv_text_sheet_segment, KvTextSheetSegment)
+KV_RECORD_ADD(kv_text_sheet_segment_add_block, KvTextSheetSegment, KvTextSheetBlock, blocks_tail)
 
 int kv_text_sheet_segment_has_contents(const KvTextSheetSegment* segment)
 {
@@ -129,10 +106,7 @@ void kv_text_sheet_destroy(KvTextSheet* sheet)
     g_free(sheet);
 }
 
-void kv_text_sheet_add_segment(KvTextSheet* sheet, KvTextSheetSegment* segment)
-{
-    kv::dlist::append(sheet->segments_tail, segment);
-}
+KV_RECORD_ADD(kv_text_sheet_add_segment, KvTextSheet, KvTextSheetSegment, segments_tail)
 
 int kv_text_sheet_has_segments(const KvTextSheet* sheet)
 {

@@ -67,10 +67,7 @@ KvView* kv_view_new(void)
     return kv::record::create<KvView>();
 }
 
-void kv_view_add_mark(KvView* view, KvMark* mark)
-{
-    kv::dlist::append(view->marks_tail, mark);
-}
+KV_RECORD_ADD(kv_view_add_mark, KvView, KvMark, marks_tail)
 
 KvMark* kv_view_get_mark(KvView* view, int index)
 {
@@ -96,20 +93,11 @@ KV_RECORD_FAMILY(kv_view_appearance, KvViewAppearance)
 
 KvViewAppearance* kv_view_appearance_new(KvView* view)
 {
-    KvViewAppearance* appearance = kv::record::create<KvViewAppearance>();
-    appearance->view = view;
-    return appearance;
+    return kv::record::create_referring(&KvViewAppearance::view, view);
 }
 
-void kv_view_appearance_add_mark_appearance(KvViewAppearance* appearance, KvMarkAppearance* mark_appearance)
-{
-    kv::dlist::append(appearance->mark_appearances_tail, mark_appearance);
-}
-
-void kv_view_appearance_add_closeup(KvViewAppearance* appearance, KvCloseup* closeup)
-{
-    kv::dlist::append(appearance->closeups_tail, closeup);
-}
+KV_RECORD_ADD(kv_view_appearance_add_mark_appearance, KvViewAppearance, KvMarkAppearance, mark_appearances_tail)
+KV_RECORD_ADD(kv_view_appearance_add_closeup, KvViewAppearance, KvCloseup, closeups_tail)
 
 void kv_view_appearance_set_name(KvViewAppearance* appearance, const KvLangstr* name)
 {

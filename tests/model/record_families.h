@@ -6,7 +6,10 @@
 
 #include "model_test_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 namespace kvtest::families {
 
@@ -48,22 +51,32 @@ inline std::string numbered(const char* what, int n)
     return std::string(what) + " " + std::to_string(n);
 }
 
+// What every adapter shares: the record and owner types, the owner's tail
+// sentinel and the family functions.
+template <class Record, class Owner, Record* Owner::*Tail, auto Add, auto Clone, auto Remove, auto Destroy,
+          auto Index>
+struct FamilyBase {
+    using T = Record;
+    using Parent = Owner;
+    static T* tail(Parent* p) { return p->*Tail; }
+    static constexpr auto add = Add;
+    static constexpr auto clone = Clone;
+    static constexpr auto remove = Remove;
+    static constexpr auto destroy = Destroy;
+    static constexpr auto index = Index;
+};
+
 // Records that others refer to without owning them.
 inline KvMark referenced_mark{};
 inline KvView referenced_view{};
 inline int referenced_image = 0;
 
-struct FieldFamily {
-    using T = KvTextSheetField;
-    using Parent = KvTextSheetRow;
+struct FieldFamily
+    : FamilyBase<KvTextSheetField, KvTextSheetRow, &KvTextSheetRow::fields_tail, kv_text_sheet_row_add_field,
+                 kv_text_sheet_field_clone, kv_text_sheet_field_remove, kv_text_sheet_field_destroy,
+                 kv_text_sheet_field_get_index> {
     static Parent* new_parent() { return kv_text_sheet_row_new(nullptr); }
     static constexpr auto destroy_parent = kv_text_sheet_row_destroy;
-    static T* tail(Parent* p) { return p->fields_tail; }
-    static constexpr auto add = kv_text_sheet_row_add_field;
-    static constexpr auto clone = kv_text_sheet_field_clone;
-    static constexpr auto remove = kv_text_sheet_field_remove;
-    static constexpr auto destroy = kv_text_sheet_field_destroy;
-    static constexpr auto index = kv_text_sheet_field_get_index;
     static constexpr auto move_up = kv_text_sheet_field_move_up;
     static constexpr auto move_down = kv_text_sheet_field_move_down;
     static T* make(int n)
@@ -77,17 +90,12 @@ struct FieldFamily {
     static KvRectangle* rectangle(T* field) { return &field->rectangle; }
 };
 
-struct RowFamily {
-    using T = KvTextSheetRow;
-    using Parent = KvTextSheetBlock;
+struct RowFamily
+    : FamilyBase<KvTextSheetRow, KvTextSheetBlock, &KvTextSheetBlock::rows_tail, kv_text_sheet_block_add_row,
+                 kv_text_sheet_row_clone, kv_text_sheet_row_remove, kv_text_sheet_row_destroy,
+                 kv_text_sheet_row_get_index> {
     static Parent* new_parent() { return kv_text_sheet_block_new(nullptr); }
     static constexpr auto destroy_parent = kv_text_sheet_block_destroy;
-    static T* tail(Parent* p) { return p->rows_tail; }
-    static constexpr auto add = kv_text_sheet_block_add_row;
-    static constexpr auto clone = kv_text_sheet_row_clone;
-    static constexpr auto remove = kv_text_sheet_row_remove;
-    static constexpr auto destroy = kv_text_sheet_row_destroy;
-    static constexpr auto index = kv_text_sheet_row_get_index;
     static constexpr auto move_up = kv_text_sheet_row_move_up;
     static constexpr auto move_down = kv_text_sheet_row_move_down;
     static constexpr auto add_after = kv_text_sheet_row_add_after;
@@ -104,17 +112,12 @@ struct RowFamily {
     static KvRectangle* rectangle(T* row) { return &row->rectangle; }
 };
 
-struct BlockFamily {
-    using T = KvTextSheetBlock;
-    using Parent = KvTextSheetSegment;
+struct BlockFamily
+    : FamilyBase<KvTextSheetBlock, KvTextSheetSegment, &KvTextSheetSegment::blocks_tail,
+                 kv_text_sheet_segment_add_block, kv_text_sheet_block_clone, kv_text_sheet_block_remove,
+                 kv_text_sheet_block_destroy, kv_text_sheet_block_get_index> {
     static Parent* new_parent() { return kv_text_sheet_segment_new(nullptr); }
     static constexpr auto destroy_parent = kv_text_sheet_segment_destroy;
-    static T* tail(Parent* p) { return p->blocks_tail; }
-    static constexpr auto add = kv_text_sheet_segment_add_block;
-    static constexpr auto clone = kv_text_sheet_block_clone;
-    static constexpr auto remove = kv_text_sheet_block_remove;
-    static constexpr auto destroy = kv_text_sheet_block_destroy;
-    static constexpr auto index = kv_text_sheet_block_get_index;
     static constexpr auto move_up = kv_text_sheet_block_move_up;
     static constexpr auto move_down = kv_text_sheet_block_move_down;
     static constexpr auto add_after = kv_text_sheet_block_add_after;
@@ -130,17 +133,12 @@ struct BlockFamily {
     static KvRectangle* rectangle(T* block) { return &block->rectangle; }
 };
 
-struct SegmentFamily {
-    using T = KvTextSheetSegment;
-    using Parent = KvTextSheet;
+struct SegmentFamily
+    : FamilyBase<KvTextSheetSegment, KvTextSheet, &KvTextSheet::segments_tail, kv_text_sheet_add_segment,
+                 kv_text_sheet_segment_clone, kv_text_sheet_segment_remove, kv_text_sheet_segment_destroy,
+                 kv_text_sheet_segment_get_index> {
     static Parent* new_parent() { return kv_text_sheet_new(); }
     static constexpr auto destroy_parent = kv_text_sheet_destroy;
-    static T* tail(Parent* p) { return p->segments_tail; }
-    static constexpr auto add = kv_text_sheet_add_segment;
-    static constexpr auto clone = kv_text_sheet_segment_clone;
-    static constexpr auto remove = kv_text_sheet_segment_remove;
-    static constexpr auto destroy = kv_text_sheet_segment_destroy;
-    static constexpr auto index = kv_text_sheet_segment_get_index;
     static constexpr auto move_up = kv_text_sheet_segment_move_up;
     static constexpr auto move_down = kv_text_sheet_segment_move_down;
     static constexpr auto add_after = kv_text_sheet_segment_add_after;
@@ -156,33 +154,21 @@ struct SegmentFamily {
     static KvRectangle* rectangle(T* segment) { return &segment->rectangle; }
 };
 
-struct PointFamily {
-    using T = KvPoint;
-    using Parent = KvFigure;
+struct PointFamily
+    : FamilyBase<KvPoint, KvFigure, &KvFigure::points_tail, kv_figure_add_point, kv_point_clone, kv_point_remove,
+                 kv_point_destroy, kv_point_get_index> {
     static Parent* new_parent() { return kv_figure_new(); }
     static constexpr auto destroy_parent = kv_figure_destroy;
-    static T* tail(Parent* p) { return p->points_tail; }
-    static constexpr auto add = kv_figure_add_point;
-    static constexpr auto clone = kv_point_clone;
-    static constexpr auto remove = kv_point_remove;
-    static constexpr auto destroy = kv_point_destroy;
-    static constexpr auto index = kv_point_get_index;
     static T* make(int n) { return kv_point_new(n, n + 0.5); }
     static void mutate(T* point) { point->y = -1; }
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
-struct FigureFamily {
-    using T = KvFigure;
-    using Parent = KvMarkAppearance;
+struct FigureFamily
+    : FamilyBase<KvFigure, KvMarkAppearance, &KvMarkAppearance::figures_tail, kv_mark_appearance_add_figure,
+                 kv_figure_clone, kv_figure_remove, kv_figure_destroy, kv_figure_get_index> {
     static Parent* new_parent() { return kv_mark_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_mark_appearance_destroy;
-    static T* tail(Parent* p) { return p->figures_tail; }
-    static constexpr auto add = kv_mark_appearance_add_figure;
-    static constexpr auto clone = kv_figure_clone;
-    static constexpr auto remove = kv_figure_remove;
-    static constexpr auto destroy = kv_figure_destroy;
-    static constexpr auto index = kv_figure_get_index;
     static T* make(int n)
     {
         T* figure = kvtest::figure_of(KV_FIGURE_KIND_POLYGON, {{1, 2}, {3, 4}, {double(n), double(n)}});
@@ -199,82 +185,53 @@ struct FigureFamily {
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
-struct RemarktagCodeFamily {
-    using T = KvRemarktagCode;
-    using Parent = KvRemarktag;
+struct RemarktagCodeFamily
+    : FamilyBase<KvRemarktagCode, KvRemarktag, &KvRemarktag::codes_tail, kv_remarktag_add_code,
+                 kv_remarktag_code_clone, kv_remarktag_code_remove, kv_remarktag_code_destroy,
+                 kv_remarktag_code_get_index> {
     static Parent* new_parent() { return kv_remarktag_new(); }
     static constexpr auto destroy_parent = kv_remarktag_destroy;
-    static T* tail(Parent* p) { return p->codes_tail; }
-    static constexpr auto add = kv_remarktag_add_code;
-    static constexpr auto clone = kv_remarktag_code_clone;
-    static constexpr auto remove = kv_remarktag_code_remove;
-    static constexpr auto destroy = kv_remarktag_code_destroy;
-    static constexpr auto index = kv_remarktag_code_get_index;
     static T* make(int n) { return kvtest::code_of(numbered("A", n).c_str()); }
     // In place: a shared text would change in the original too.
     static void mutate(T* code) { code->code[0] = 'X'; }
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
-struct RemarktagFamily {
-    using T = KvRemarktag;
-    using Parent = KvMarkAppearance;
+struct RemarktagFamily
+    : FamilyBase<KvRemarktag, KvMarkAppearance, &KvMarkAppearance::remarktags_tail, kv_mark_appearance_add_remarktag,
+                 kv_remarktag_clone, kv_remarktag_remove, kv_remarktag_destroy, kv_remarktag_get_index> {
     static Parent* new_parent() { return kv_mark_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_mark_appearance_destroy;
-    static T* tail(Parent* p) { return p->remarktags_tail; }
-    static constexpr auto add = kv_mark_appearance_add_remarktag;
-    static constexpr auto clone = kv_remarktag_clone;
-    static constexpr auto remove = kv_remarktag_remove;
-    static constexpr auto destroy = kv_remarktag_destroy;
-    static constexpr auto index = kv_remarktag_get_index;
     static T* make(int n) { return kvtest::remarktag_of(n, 2 * n, {"A1", "B2"}); }
     static void mutate(T* tag) { RemarktagCodeFamily::mutate(tag->codes_head->next); }
     static KvRectangle* rectangle(T* tag) { return &tag->rectangle; }
 };
 
-struct SymboltagFamily {
-    using T = KvSymboltag;
-    using Parent = KvMarkAppearance;
+struct SymboltagFamily
+    : FamilyBase<KvSymboltag, KvMarkAppearance, &KvMarkAppearance::symboltags_tail, kv_mark_appearance_add_symboltag,
+                 kv_symboltag_clone, kv_symboltag_remove, kv_symboltag_destroy, kv_symboltag_get_index> {
     static Parent* new_parent() { return kv_mark_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_mark_appearance_destroy;
-    static T* tail(Parent* p) { return p->symboltags_tail; }
-    static constexpr auto add = kv_mark_appearance_add_symboltag;
-    static constexpr auto clone = kv_symboltag_clone;
-    static constexpr auto remove = kv_symboltag_remove;
-    static constexpr auto destroy = kv_symboltag_destroy;
-    static constexpr auto index = kv_symboltag_get_index;
     static T* make(int n) { return kv_symboltag_new(n, 10.25, n); }
     static void mutate(T* tag) { tag->symbol = 99; }
     static KvRectangle* rectangle(T* tag) { return &tag->rectangle; }
 };
 
-struct TexttagFamily {
-    using T = KvTexttag;
-    using Parent = KvMarkAppearance;
+struct TexttagFamily
+    : FamilyBase<KvTexttag, KvMarkAppearance, &KvMarkAppearance::texttags_tail, kv_mark_appearance_add_texttag,
+                 kv_texttag_clone, kv_texttag_remove, kv_texttag_destroy, kv_texttag_get_index> {
     static Parent* new_parent() { return kv_mark_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_mark_appearance_destroy;
-    static T* tail(Parent* p) { return p->texttags_tail; }
-    static constexpr auto add = kv_mark_appearance_add_texttag;
-    static constexpr auto clone = kv_texttag_clone;
-    static constexpr auto remove = kv_texttag_remove;
-    static constexpr auto destroy = kv_texttag_destroy;
-    static constexpr auto index = kv_texttag_get_index;
     static T* make(int n) { return kvtest::texttag_of(numbered("Text", n).c_str(), n, 3); }
     static void mutate(T* tag) { tag->text[0] = 'X'; }
     static KvRectangle* rectangle(T* tag) { return &tag->rectangle; }
 };
 
-struct CloseupFamily {
-    using T = KvCloseup;
-    using Parent = KvViewAppearance;
+struct CloseupFamily
+    : FamilyBase<KvCloseup, KvViewAppearance, &KvViewAppearance::closeups_tail, kv_view_appearance_add_closeup,
+                 kv_closeup_clone, kv_closeup_remove, kv_closeup_destroy, kv_closeup_get_index> {
     static Parent* new_parent() { return kv_view_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_view_appearance_destroy;
-    static T* tail(Parent* p) { return p->closeups_tail; }
-    static constexpr auto add = kv_view_appearance_add_closeup;
-    static constexpr auto clone = kv_closeup_clone;
-    static constexpr auto remove = kv_closeup_remove;
-    static constexpr auto destroy = kv_closeup_destroy;
-    static constexpr auto index = kv_closeup_get_index;
     static T* make(int n)
     {
         T* closeup = kv_closeup_new();
@@ -290,17 +247,11 @@ struct CloseupFamily {
     static KvRectangle* rectangle(T* closeup) { return &closeup->rectangle; }
 };
 
-struct MarkFamily {
-    using T = KvMark;
-    using Parent = KvView;
+struct MarkFamily
+    : FamilyBase<KvMark, KvView, &KvView::marks_tail, kv_view_add_mark, kv_mark_clone, kv_mark_remove,
+                 kv_mark_destroy, kv_mark_get_index> {
     static Parent* new_parent() { return kv_view_new(); }
     static constexpr auto destroy_parent = kv_view_destroy;
-    static T* tail(Parent* p) { return p->marks_tail; }
-    static constexpr auto add = kv_view_add_mark;
-    static constexpr auto clone = kv_mark_clone;
-    static constexpr auto remove = kv_mark_remove;
-    static constexpr auto destroy = kv_mark_destroy;
-    static constexpr auto index = kv_mark_get_index;
     static T* make(int n)
     {
         T* mark = kv_mark_new();
@@ -315,17 +266,12 @@ struct MarkFamily {
     static KvRectangle* rectangle(T* mark) { return &mark->id_label_rectangle; }
 };
 
-struct MarkAppearanceFamily {
-    using T = KvMarkAppearance;
-    using Parent = KvViewAppearance;
+struct MarkAppearanceFamily
+    : FamilyBase<KvMarkAppearance, KvViewAppearance, &KvViewAppearance::mark_appearances_tail,
+                 kv_view_appearance_add_mark_appearance, kv_mark_appearance_clone, kv_mark_appearance_remove,
+                 kv_mark_appearance_destroy, kv_mark_appearance_get_index> {
     static Parent* new_parent() { return kv_view_appearance_new(nullptr); }
     static constexpr auto destroy_parent = kv_view_appearance_destroy;
-    static T* tail(Parent* p) { return p->mark_appearances_tail; }
-    static constexpr auto add = kv_view_appearance_add_mark_appearance;
-    static constexpr auto clone = kv_mark_appearance_clone;
-    static constexpr auto remove = kv_mark_appearance_remove;
-    static constexpr auto destroy = kv_mark_appearance_destroy;
-    static constexpr auto index = kv_mark_appearance_get_index;
     static T* make(int n)
     {
         T* appearance = kv_mark_appearance_new(&referenced_mark);
@@ -348,17 +294,11 @@ struct MarkAppearanceFamily {
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
-struct ViewFamily {
-    using T = KvView;
-    using Parent = BareList<KvView>;
+struct ViewFamily
+    : FamilyBase<KvView, BareList<KvView>, &BareList<KvView>::tail, append_to_bare_list<KvView>, kv_view_clone,
+                 kv_view_remove, kv_view_destroy, kv_view_get_index> {
     static constexpr auto new_parent = new_bare_list<KvView>;
     static constexpr auto destroy_parent = destroy_bare_list<KvView, kv_view_destroy>;
-    static T* tail(Parent* p) { return p->tail; }
-    static constexpr auto add = append_to_bare_list<KvView>;
-    static constexpr auto clone = kv_view_clone;
-    static constexpr auto remove = kv_view_remove;
-    static constexpr auto destroy = kv_view_destroy;
-    static constexpr auto index = kv_view_get_index;
     static T* make(int n)
     {
         T* view = kv_view_new();
@@ -374,17 +314,12 @@ struct ViewFamily {
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
-struct ViewAppearanceFamily {
-    using T = KvViewAppearance;
-    using Parent = BareList<KvViewAppearance>;
+struct ViewAppearanceFamily
+    : FamilyBase<KvViewAppearance, BareList<KvViewAppearance>, &BareList<KvViewAppearance>::tail,
+                 append_to_bare_list<KvViewAppearance>, kv_view_appearance_clone, kv_view_appearance_remove,
+                 kv_view_appearance_destroy, kv_view_appearance_get_index> {
     static constexpr auto new_parent = new_bare_list<KvViewAppearance>;
     static constexpr auto destroy_parent = destroy_bare_list<KvViewAppearance, kv_view_appearance_destroy>;
-    static T* tail(Parent* p) { return p->tail; }
-    static constexpr auto add = append_to_bare_list<KvViewAppearance>;
-    static constexpr auto clone = kv_view_appearance_clone;
-    static constexpr auto remove = kv_view_appearance_remove;
-    static constexpr auto destroy = kv_view_appearance_destroy;
-    static constexpr auto index = kv_view_appearance_get_index;
     static T* make(int n)
     {
         T* appearance = kv_view_appearance_new(&referenced_view);
@@ -402,6 +337,43 @@ struct ViewAppearanceFamily {
         CloseupFamily::mutate(appearance->closeups_head->next);
     }
     static KvRectangle* rectangle(T*) { return nullptr; }
+};
+
+// Owns a parent list of family F for the length of a test.
+template <class F>
+class FamilyFixture : public ::testing::Test {
+protected:
+    using T = typename F::T;
+
+    ~FamilyFixture() override { F::destroy_parent(parent_); }
+
+    T* add(int n)
+    {
+        T* item = F::make(n);
+        F::add(parent_, item);
+        return item;
+    }
+    // Adds elements made from 1 .. n.
+    std::vector<T*> fill(int n)
+    {
+        std::vector<T*> items;
+        for (int i = 1; i <= n; ++i)
+            items.push_back(add(i));
+        return items;
+    }
+    int count() const { return F::index(F::tail(parent_)); }
+    // The dumps of the elements in list order.
+    std::string order() const
+    {
+        const T* head = F::tail(parent_);
+        while (head->prev)
+            head = head->prev;
+        return kvtest::dump_list(head);
+    }
+    typename F::Parent* parent() const { return parent_; }
+
+private:
+    typename F::Parent* parent_ = F::new_parent();
 };
 
 }  // namespace kvtest::families

@@ -13,24 +13,7 @@ using kvtest::dump;
 using namespace kvtest::families;
 
 template <class F>
-class RecordFamily : public ::testing::Test {
-protected:
-    using T = typename F::T;
-
-    ~RecordFamily() override { F::destroy_parent(parent_); }
-
-    T* add(int n)
-    {
-        T* item = F::make(n);
-        F::add(parent_, item);
-        return item;
-    }
-    int count() const { return F::index(F::tail(parent_)); }
-    typename F::Parent* parent() const { return parent_; }
-
-private:
-    typename F::Parent* parent_ = F::new_parent();
-};
+class RecordFamily : public FamilyFixture<F> {};
 
 using Families = ::testing::Types<FieldFamily, RowFamily, BlockFamily, SegmentFamily, PointFamily, FigureFamily,
                                   RemarktagCodeFamily, RemarktagFamily, SymboltagFamily, TexttagFamily,

@@ -13,34 +13,7 @@ using namespace kvtest::families;
 
 // Moving and placing elements, the same at every level of the sheet.
 template <class F>
-class TextSheetLevel : public ::testing::Test {
-protected:
-    using T = typename F::T;
-
-    ~TextSheetLevel() override { F::destroy_parent(parent_); }
-
-    // Adds elements made from 1 .. n.
-    std::vector<T*> fill(int n)
-    {
-        std::vector<T*> items;
-        for (int i = 1; i <= n; ++i) {
-            items.push_back(F::make(i));
-            F::add(parent_, items.back());
-        }
-        return items;
-    }
-    // The dumps of the elements in list order.
-    std::string order() const
-    {
-        const T* head = F::tail(parent_);
-        while (head->prev)
-            head = head->prev;
-        return kvtest::dump_list(head);
-    }
-
-private:
-    typename F::Parent* parent_ = F::new_parent();
-};
+class TextSheetLevel : public FamilyFixture<F> {};
 
 template <class F>
 class TextSheetPlacement : public TextSheetLevel<F> {};

@@ -34,18 +34,6 @@ protected:
     ~ViewSize() override { kv_view_set_image_size_func(nullptr); }
 };
 
-TEST_F(ViewSize, IsTheImagePlusTwiceTheBands)
-{
-    FakeImage image{800, 600};
-    kvtest::ViewPtr view(kv_view_new());
-    view->image = as_image(&image);
-    view->sides_size = 10;
-    view->frame_size = 5;
-    view->mount_size = 0;
-    EXPECT_EQ(kv_view_get_width(view.get()), 830);
-    EXPECT_EQ(kv_view_get_height(view.get()), 630);
-}
-
 TEST_F(ViewSize, WithoutAnImageOnlyTheBandsCount)
 {
     kvtest::ViewPtr view(kv_view_new());
@@ -65,7 +53,7 @@ TEST(ViewSizeWithoutSizeFunction, ImageCountsAsEmpty)
     EXPECT_EQ(kv_view_get_width(view.get()), 8);
 }
 
-TEST_F(ViewSize, DamagedSizesStayWithin32Bits)
+TEST_F(ViewSize, IsTheImagePlusTwiceTheBandsWithin32Bits)
 {
     struct Row {
         gint32 image;
@@ -75,6 +63,10 @@ TEST_F(ViewSize, DamagedSizesStayWithin32Bits)
         gint32 expected;
     };
     const Row rows[] = {
+        {800, 10, 5, 0, 830},
+        {600, 10, 5, 0, 630},
+        {1, 1, 2, 3, 13},
+        // Damaged files
         {G_MAXINT32, 1, 0, 0, G_MAXINT32},
         {G_MAXINT32 - 2, 1, 0, 0, G_MAXINT32},
         {G_MAXINT32 - 3, 1, 0, 0, G_MAXINT32 - 1},
