@@ -132,6 +132,54 @@ void append_clones(T* dest_tail, const T* source_head, Clone clone)
         append(dest_tail, clone(p));
 }
 
+// Makes a new list holding clones of the source's elements, in order.
+template <class T, class Clone>
+void init_with_clones(T*& head, T*& tail, const T* source_head, Clone clone)
+{
+    init(head, tail);
+    append_clones(tail, source_head, clone);
+}
+
+// True when the lists differ in length or `differ` finds a pair of elements
+// at the same position different.
+template <class T, class Differ>
+bool lists_differ(const T* a_head, const T* b_head, Differ differ)
+{
+    const T* a = a_head->next;
+    const T* b = b_head->next;
+    for (; a && a->next && b && b->next; a = a->next, b = b->next) {
+        if (differ(a, b))
+            return true;
+    }
+    // Equal lengths leave both at their tail sentinels.
+    return (a && a->next) || (b && b->next);
+}
+
+// Swaps the element with its predecessor; false, and nothing changes, when
+// it is first or unlinked.
+template <class T>
+bool move_up(T* item)
+{
+    T* before = item->prev;
+    if (!before || !before->prev)
+        return false;
+    unlink(item);
+    link_before(before, item);
+    return true;
+}
+
+// Swaps the element with its successor; false when it is last or unlinked.
+template <class T>
+bool move_down(T* item)
+{
+    T* after = item->next;
+    if (!after || !after->next)
+        return false;
+    unlink(item);
+    link_after(after, item);
+    return true;
+}
+
 }  // namespace kv::dlist
 
 // Iterates the elements between the sentinels: KV_DLIST_FOR(p, head) { ... }.

@@ -3,6 +3,8 @@
 // Scope guards for C handles used inside function bodies. They never cross
 // the kv_ interface: callers there get plain pointers.
 
+#include "foundation/remark_list.h"
+
 #include <cairo.h>
 #include <glib-object.h>
 #include <glib.h>
@@ -53,6 +55,9 @@ struct XmlFreeDeleter {
 struct ZipDiscardDeleter {
     void operator()(zip_t* p) const { zip_discard(p); }
 };
+struct RemarkListDeleter {
+    void operator()(KvRemarkList* p) const { kv_remark_list_destroy(p); }
+};
 struct ZipFileDeleter {
     void operator()(zip_file_t* p) const { zip_fclose(p); }
 };
@@ -74,5 +79,6 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlFreeDeleter>;
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
+using RemarkListPtr = std::unique_ptr<KvRemarkList, RemarkListDeleter>;
 
 }  // namespace kv
