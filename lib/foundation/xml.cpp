@@ -207,16 +207,20 @@ int parse_double_in_range(double* value, const char* text, const char* name, dou
     return 0;
 }
 
-// The readers with fallback: an absent attribute leaves `*present` false, a
-// present one must not be empty.
-int get_optional_nonempty(kv::GStr& text, bool* present, xmlNode* element, const char* name)
+// The readers with fallback: an absent attribute gives the fallback, a
+// present one must not be empty and is read by `parse` (text -> success).
+template <class T, class Parse>
+int read_with_fallback(T* value, xmlNode* element, const char* name, T fallback, Parse parse)
 {
     char* raw = nullptr;
     if (!kv_xml_get_nonempty_attribute_value_as_utf8(&raw, element, name))
         return 0;
-    text.reset(raw);
-    *present = raw != nullptr;
-    return 1;
+    kv::GStr text(raw);
+    if (!text) {
+        *value = fallback;
+        return 1;
+    }
+    return parse(text.get());
 }
 
 using Strip = char* (*)(const char* text);
@@ -559,45 +563,26 @@ int kv_xml_get_required_attribute_value_as_double_in_range(double* value, xmlNod
 int kv_xml_get_attribute_value_as_boolean_with_fallback(int* value, xmlNode* element, const char* name,
                                                         int fallback)
 {
-    kv::GStr text;
-    bool present = false;
-    if (!get_optional_nonempty(text, &present, element, name))
-        return 0;
-    if (!present) {
-        *value = fallback;
-        return 1;
-    }
-    return parse_boolean(value, text.get(), name);
+    return read_with_fallback(value, element, name, fallback,
+                              [&](const char* text) { return parse_boolean(value, text, name); });
 }
 
 int kv_xml_get_attribute_value_as_int_in_range_with_fallback(int* value, xmlNode* element,
                                                              const char* name, int min, int max,
                                                              int fallback)
 {
-    kv::GStr text;
-    bool present = false;
-    if (!get_optional_nonempty(text, &present, element, name))
-        return 0;
-    if (!present) {
-        *value = fallback;
-        return 1;
-    }
-    return parse_int_in_range(value, text.get(), name, min, max);
+    return read_with_fallback(value, element, name, fallback, [&](const char* text) {
+        return parse_int_in_range(value, text, name, min, max);
+    });
 }
 
 int kv_xml_get_attribute_value_as_double_in_range_with_fallback(double* value, xmlNode* element,
                                                                 const char* name, double min,
                                                                 double max, double fallback)
 {
-    kv::GStr text;
-    bool present = false;
-    if (!get_optional_nonempty(text, &present, element, name))
-        return 0;
-    if (!present) {
-        *value = fallback;
-        return 1;
-    }
-    return parse_double_in_range(value, text.get(), name, min, max);
+    return read_with_fallback(value, element, name, fallback, [&](const char* text) {
+        return parse_double_in_range(value, text, name, min, max);
+    });
 }
 
 // Children and names.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,13 +23,39 @@ using kvtest::Langstr;
 using kvtest::Nodes;
 using kvtest::take;
 
-// The error chain a parser of util.h leaves for `text`.
+// The error chain a failing parse leaves.
 template <class Parse>
 std::string parser_message(Parse parse)
 {
     kv_error_clear();
     EXPECT_FALSE(parse());
     return kv_error_get();
+}
+
+// A typed attribute reader that must fail, and the parser of util.h failing
+// on the same text.
+struct NumberCase {
+    const char* what;
+    std::function<int()> read;
+    std::function<int()> parse;
+    const char* name;  // the attribute
+};
+
+// Each read fails with `lead`, the attribute's name and the parser's own
+// message, and leaves `value` alone.
+template <class T>
+void expect_parser_messages(T& value, const std::vector<NumberCase>& cases, const std::string& lead)
+{
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cause = parser_message(c.parse);
+        ASSERT_FALSE(cause.empty());
+        kv_error_clear();
+        value = 5;
+        EXPECT_FALSE(c.read());
+        EXPECT_EQ(kv_error_get(), lead + c.name + "\n\n" + cause);
+        EXPECT_EQ(value, 5);
+    }
 }
 
 std::string read_stream(FILE* file)
@@ -486,14 +513,8 @@ TEST_F(XmlAttributes, IntegersCarryTheParserMessage)
     EXPECT_TRUE(kv_xml_get_attribute_value_as_int_in_range_with_fallback(&value, element_, "n", 0, 100, 3));
     EXPECT_EQ(value, 42);
 
-    struct Case {
-        const char* what;
-        std::function<int()> read;
-        std::function<int()> parse;  // the parser's own failure on the same text
-        const char* name;
-    };
     int parsed = 0;
-    const Case cases[] = {
+    const std::vector<NumberCase> cases = {
         {"too big", [&] { return kv_xml_get_required_attribute_value_as_int(&value, element_, "big"); },
          [&] { return kv_util_parse_int(&parsed, "99999999999"); }, "big"},
         {"word", [&] { return kv_xml_get_required_attribute_value_as_int(&value, element_, "word"); },
@@ -507,16 +528,7 @@ TEST_F(XmlAttributes, IntegersCarryTheParserMessage)
          [&] { return kv_xml_get_attribute_value_as_int_in_range_with_fallback(&value, element_, "neg", 0, 9, 1); },
          [&] { return kv_util_parse_int_in_range(&parsed, "-7", 0, 9); }, "neg"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cause = parser_message(c.parse);
-        ASSERT_FALSE(cause.empty());
-        kv_error_clear();
-        value = 5;
-        EXPECT_FALSE(c.read());
-        EXPECT_EQ(kv_error_get(), "Invalid integer value in XML attribute: " + std::string(c.name) + "\n\n" + cause);
-        EXPECT_EQ(value, 5);
-    }
+    expect_parser_messages(value, cases, "Invalid integer value in XML attribute: ");
 
     kv_error_clear();
     EXPECT_FALSE(kv_xml_get_attribute_value_as_int_in_range_with_fallback(&value, element_, "empty", 0, 9, 1));
@@ -537,13 +549,7 @@ TEST_F(XmlAttributes, DoublesCarryTheParserMessage)
     EXPECT_EQ(value, -7.0);
 
     double parsed = 0;
-    struct Case {
-        const char* what;
-        std::function<int()> read;
-        std::function<int()> parse;
-        const char* name;
-    };
-    const Case cases[] = {
+    const std::vector<NumberCase> cases = {
         {"comma", [&] { return kv_xml_get_required_attribute_value_as_double_in_range(&value, element_, "comma", 0, 10); },
          [&] { return kv_util_parse_double_in_range(&parsed, "2,5", 0, 10); }, "comma"},
         {"out of range",
@@ -553,17 +559,7 @@ TEST_F(XmlAttributes, DoublesCarryTheParserMessage)
          [&] { return kv_xml_get_attribute_value_as_double_in_range_with_fallback(&value, element_, "word", 0, 2, 1); },
          [&] { return kv_util_parse_double_in_range(&parsed, "abc", 0, 2); }, "word"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cause = parser_message(c.parse);
-        ASSERT_FALSE(cause.empty());
-        kv_error_clear();
-        value = 5;
-        EXPECT_FALSE(c.read());
-        EXPECT_EQ(kv_error_get(),
-                  "Invalid floating point number in XML attribute: " + std::string(c.name) + "\n\n" + cause);
-        EXPECT_EQ(value, 5);
-    }
+    expect_parser_messages(value, cases, "Invalid floating point number in XML attribute: ");
     kv_error_clear();
     EXPECT_FALSE(kv_xml_get_attribute_value_as_double_in_range_with_fallback(&value, element_, "empty", 0, 2, 1));
     EXPECT_STREQ(kv_error_get(), "Empty XML attribute: empty");
