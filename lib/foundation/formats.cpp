@@ -1,6 +1,8 @@
 #include "foundation/formats.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
+#include "foundation/xml.h"
 
 #include <string.h>
 
@@ -120,4 +122,15 @@ int kv_file_type_parse_media_type(KvFileType* type, const char* text)
     *type = 0;
     kv_error_set("Unknown media type.");
     return 0;
+}
+
+int kv_file_type_parse_media_type_from_required_attribute(KvFileType* type, xmlNode* element,
+                                                          const char* name)
+{
+    kv::GStr text(kv_xml_get_required_attribute_value_as_utf8(element, name));
+    if (!text) {
+        *type = 0;
+        return 0;
+    }
+    return kv_file_type_parse_media_type(type, text.get());
 }

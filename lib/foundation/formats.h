@@ -3,6 +3,8 @@
 // The file-type table: every kind of file the suite reads or writes, with its
 // display name, media type and file-name patterns. All texts are static.
 
+#include <libxml/tree.h>
+
 // A small integer naming a kind of file; keys that are not in the table read
 // as "Unknown".
 typedef int KvFileType;
@@ -43,3 +45,7 @@ const char* kv_file_type_get_alternative_file_name_extension(KvFileType type);
 // The first type whose media type equals `text` exactly; else 0 and
 // "Unknown media type.".
 int kv_file_type_parse_media_type(KvFileType* type, const char* text);
+// The required attribute `name` of the element parsed as above; "Missing XML
+// attribute: %s" when it is absent.
+int kv_file_type_parse_media_type_from_required_attribute(KvFileType* type, xmlNode* element,
+                                                          const char* name);

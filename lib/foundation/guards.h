@@ -9,6 +9,8 @@
 #include <glib-object.h>
 #include <glib.h>
 #include <libxml/tree.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
 #include <stdio.h>
 #include <zip.h>
 
@@ -52,6 +54,12 @@ struct XmlDocDeleter {
 struct XmlFreeDeleter {
     void operator()(void* p) const { xmlFree(p); }
 };
+struct XsltStylesheetDeleter {
+    void operator()(xsltStylesheet* p) const { xsltFreeStylesheet(p); }
+};
+struct XsltTransformContextDeleter {
+    void operator()(xsltTransformContext* p) const { xsltFreeTransformContext(p); }
+};
 struct ZipDiscardDeleter {
     void operator()(zip_t* p) const { zip_discard(p); }
 };
@@ -77,6 +85,8 @@ using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlFreeDeleter>;
+using XsltStylesheetPtr = std::unique_ptr<xsltStylesheet, XsltStylesheetDeleter>;
+using XsltTransformContextPtr = std::unique_ptr<xsltTransformContext, XsltTransformContextDeleter>;
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
 using RemarkListPtr = std::unique_ptr<KvRemarkList, RemarkListDeleter>;

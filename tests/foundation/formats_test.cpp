@@ -1,5 +1,7 @@
 #include "foundation/error.h"
 #include "foundation/formats.h"
+#include "foundation/guards.h"
+#include "foundation/xml.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,25 @@ TEST(FileTypes, ParseMediaTypeRefusesAnythingElse)
         EXPECT_EQ(type, 0);
         EXPECT_STREQ(kv_error_get(), "Unknown media type.");
     }
+}
+
+TEST(FileTypes, ParseMediaTypeFromRequiredAttribute)
+{
+    kv::XmlDocPtr document(kv_xml_new_doc());
+    xmlNode* element = kv_xml_add_root_element(document.get(), "image-file");
+    ASSERT_TRUE(kv_xml_set_attribute(element, "type", "image/png"));
+    ASSERT_TRUE(kv_xml_set_attribute(element, "bad", "image/jpg"));
+
+    KvFileType type = -1;
+    EXPECT_EQ(kv_file_type_parse_media_type_from_required_attribute(&type, element, "type"), 1);
+    EXPECT_EQ(type, KV_FILE_TYPE_PNG);
+
+    kv_error_clear();
+    EXPECT_EQ(kv_file_type_parse_media_type_from_required_attribute(&type, element, "bad"), 0);
+    EXPECT_STREQ(kv_error_get(), "Unknown media type.");
+    kv_error_clear();
+    EXPECT_EQ(kv_file_type_parse_media_type_from_required_attribute(&type, element, "absent"), 0);
+    EXPECT_STREQ(kv_error_get(), "Missing XML attribute: absent");
 }
 
 }  // namespace
