@@ -6,7 +6,6 @@
 #include "support/test_support.h"
 #include "zip_test_helpers.h"
 
-#include <errno.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
@@ -18,47 +17,6 @@ using kvtest::make_zip;
 using kvtest::read_zip_member;
 
 const std::string some_text = "The condition of the object is stable; the varnish is slightly yellowed.";
-
-// A function source whose every command fails with a read error, except the
-// ones needed to make it.
-zip_int64_t failing_source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto* error = static_cast<zip_error_t*>(state);
-    switch (command) {
-    case ZIP_SOURCE_SUPPORTS:
-        return ZIP_SOURCE_SUPPORTS_SEEKABLE;
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(error, data, length);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    default:
-        zip_error_set(error, ZIP_ER_READ, EIO);
-        return -1;
-    }
-}
-
-// Fails only on read, after a successful open.
-zip_int64_t source_failing_on_read(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    if (command == ZIP_SOURCE_OPEN || command == ZIP_SOURCE_CLOSE)
-        return 0;
-    return failing_source(state, data, length, command);
-}
-
-struct FailingSource {
-    zip_error_t error;
-    zip_source_t* source = nullptr;
-    explicit FailingSource(zip_source_callback callback = failing_source)
-    {
-        zip_error_init(&error);
-        source = kv_zip_create_function_source(callback, &error);
-    }
-    ~FailingSource()
-    {
-        kv_zip_free_source(source);
-        zip_error_fini(&error);
-    }
-};
 
 TEST(ZipArchive, OpeningAFileReportsTheFileAndTheZipFailures)
 {
@@ -201,7 +159,7 @@ TEST(ZipArchive, FileSourcesReadFromTheirStart)
 
 TEST(ZipSource, FailuresCarryTheirSentences)
 {
-    FailingSource failing;
+    kvtest::FailingSource failing({ZIP_SOURCE_OPEN, ZIP_SOURCE_STAT, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL});
     ASSERT_TRUE(failing.source) << kv_error_get();
     EXPECT_FALSE(kv_zip_open_source(failing.source));
     EXPECT_STREQ(kv_error_get(), "Could not open source.\n\nRead error: Input/output error");
@@ -213,7 +171,7 @@ TEST(ZipSource, FailuresCarryTheirSentences)
     EXPECT_EQ(kv_zip_open_archive_for_reading_from_source(failing.source), nullptr);
     EXPECT_STREQ(kv_error_get(), "Could not open data from source.\n\nRead error: Input/output error");
 
-    FailingSource reading(source_failing_on_read);
+    kvtest::FailingSource reading({ZIP_SOURCE_READ});
     ASSERT_TRUE(kv_zip_open_source(reading.source)) << kv_error_get();
     char buffer[16];
     gsize count = 7;

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <errno.h>
+
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -70,5 +74,49 @@ inline void flip_byte_in(std::string& bytes, const std::string& text)
     ASSERT_NE(at, std::string::npos) << "no " << text;
     bytes[at + text.size() / 2] ^= 0x20;
 }
+
+// A seekable function source over no data whose listed commands fail with a
+// read error (EIO).
+class FailingSource {
+public:
+    explicit FailingSource(std::initializer_list<zip_source_cmd_t> failing) : failing_(failing)
+    {
+        zip_error_init(&error_);
+        source = kv_zip_create_function_source(callback, this);
+    }
+    ~FailingSource()
+    {
+        kv_zip_free_source(source);
+        zip_error_fini(&error_);
+    }
+    FailingSource(const FailingSource&) = delete;
+    FailingSource& operator=(const FailingSource&) = delete;
+
+    zip_source_t* source = nullptr;
+
+private:
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* self = static_cast<FailingSource*>(state);
+        if (std::find(self->failing_.begin(), self->failing_.end(), command) != self->failing_.end()) {
+            zip_error_set(&self->error_, ZIP_ER_READ, EIO);
+            return -1;
+        }
+        switch (command) {
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_STAT:
+            zip_stat_init(static_cast<zip_stat_t*>(data));
+            return sizeof(zip_stat_t);
+        default:
+            return 0;
+        }
+    }
+
+    std::vector<zip_source_cmd_t> failing_;
+    zip_error_t error_;
+};
 
 }  // namespace kvtest
