@@ -50,7 +50,8 @@ KvCsvTable* kv_csv_parse_string(const char* text);
 // "CSV parser initialization failed.", "Error while parsing CSV data: %s",
 // "Field length exceeds 1000 bytes.", "Invalid unicode character data."
 KvCsvTable* kv_csv_parse_utf8_buf(const void* data, gsize length);
-// Units in the machine's byte order. "Not valid UTF-16."
+// Units in the machine's byte order; a NUL unit is invalid data as a NUL
+// byte is in UTF-8. "Not valid UTF-16."
 KvCsvTable* kv_csv_parse_utf16_buf(const gunichar2* units, gsize count);
 
 // Sets the validation flags of every field, record and of the table; the

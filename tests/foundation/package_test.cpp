@@ -22,7 +22,8 @@
 
 namespace {
 
-const std::string layout_xml = "<?xml version=\"1.0\"?>\n<layout type=\"simple\"><name>Condition report</name></layout>\n";
+const std::string layout_xml =
+    "<?xml version=\"1.0\"?>\n<layout type=\"simple\"><name>Condition report</name></layout>\n";
 const std::string logo_bytes = "not really a picture, but bytes all the same";
 
 // A throwaway 4096-bit key pair, made once per test program.

@@ -102,6 +102,17 @@ protected:
         };
     }
 
+    // Runs `check` on a new stream of each kind.
+    template <class Check>
+    void for_each_kind(Check check)
+    {
+        for (const Kind& kind : kinds()) {
+            SCOPED_TRACE(kind.name);
+            InputPtr stream(kind.make());
+            check(stream.get());
+        }
+    }
+
     FILE* open_file()
     {
         files.push_back(kv_fs_utils_open_file(dir.file("content").c_str(), "rb"));
@@ -125,32 +136,28 @@ protected:
 
 TEST_F(InputKinds, ReadGivesEveryByteInPiecesAndThenZero)
 {
-    for (const Kind& kind : kinds()) {
-        SCOPED_TRACE(kind.name);
-        InputPtr stream(kind.make());
+    for_each_kind([&](KvInputStream* stream) {
         std::string read;
         char piece[7];
         gsize count = 0;
-        while (kv_input_stream_read(stream.get(), piece, sizeof piece, &count) && count > 0)
+        while (kv_input_stream_read(stream, piece, sizeof piece, &count) && count > 0)
             read.append(piece, count);
         EXPECT_EQ(count, 0u) << kv_error_get();
         EXPECT_EQ(read, content);
-        EXPECT_TRUE(kv_input_stream_read(stream.get(), piece, sizeof piece, &count));
+        EXPECT_TRUE(kv_input_stream_read(stream, piece, sizeof piece, &count));
         EXPECT_EQ(count, 0u);
-    }
+    });
 }
 
 TEST_F(InputKinds, GetSomeHandsOutMemoryWholeAndOtherKindsInChunks)
 {
-    for (const Kind& kind : kinds()) {
-        SCOPED_TRACE(kind.name);
-        InputPtr stream(kind.make());
+    for_each_kind([&](KvInputStream* stream) {
         const bool memory = stream->kind == KV_INPUT_STREAM_MEMORY;
         std::vector<gsize> sizes;
         std::string read;
         const guint8* data = nullptr;
         gsize count = 0;
-        while (kv_input_stream_get_some(stream.get(), &data, &count) && count > 0) {
+        while (kv_input_stream_get_some(stream, &data, &count) && count > 0) {
             sizes.push_back(count);
             read.append(reinterpret_cast<const char*>(data), count);
             // Memory is lent, not copied.
@@ -159,33 +166,29 @@ TEST_F(InputKinds, GetSomeHandsOutMemoryWholeAndOtherKindsInChunks)
         EXPECT_EQ(read, content);
         const std::vector<gsize> expected = memory ? std::vector<gsize>{10000} : std::vector<gsize>{4096, 4096, 1808};
         EXPECT_EQ(sizes, expected);
-    }
+    });
 }
 
 TEST_F(InputKinds, SkipMovesForward)
 {
-    for (const Kind& kind : kinds()) {
-        SCOPED_TRACE(kind.name);
-        InputPtr stream(kind.make());
-        ASSERT_TRUE(kv_input_stream_skip(stream.get(), 2500)) << kv_error_get();
-        ASSERT_TRUE(kv_input_stream_skip(stream.get(), 0));
+    for_each_kind([&](KvInputStream* stream) {
+        ASSERT_TRUE(kv_input_stream_skip(stream, 2500)) << kv_error_get();
+        ASSERT_TRUE(kv_input_stream_skip(stream, 0));
         char piece[10];
         gsize count = 0;
-        ASSERT_TRUE(kv_input_stream_read(stream.get(), piece, sizeof piece, &count));
+        ASSERT_TRUE(kv_input_stream_read(stream, piece, sizeof piece, &count));
         EXPECT_EQ(std::string(piece, count), content.substr(2500, 10));
         // The rest exactly.
-        ASSERT_TRUE(kv_input_stream_skip(stream.get(), content.size() - 2510)) << kv_error_get();
-        ASSERT_TRUE(kv_input_stream_read(stream.get(), piece, sizeof piece, &count));
+        ASSERT_TRUE(kv_input_stream_skip(stream, content.size() - 2510)) << kv_error_get();
+        ASSERT_TRUE(kv_input_stream_read(stream, piece, sizeof piece, &count));
         EXPECT_EQ(count, 0u);
-    }
+    });
 }
 
 TEST_F(InputKinds, SkippingPastTheEndFailsExceptInFiles)
 {
-    for (const Kind& kind : kinds()) {
-        SCOPED_TRACE(kind.name);
-        InputPtr stream(kind.make());
-        const int ok = kv_input_stream_skip(stream.get(), content.size() + 1);
+    for_each_kind([&](KvInputStream* stream) {
+        const int ok = kv_input_stream_skip(stream, content.size() + 1);
         switch (stream->kind) {
         case KV_INPUT_STREAM_FILE:  // a file may be sought past its end
             EXPECT_TRUE(ok);
@@ -198,7 +201,7 @@ TEST_F(InputKinds, SkippingPastTheEndFailsExceptInFiles)
             EXPECT_FALSE(ok);
             EXPECT_STREQ(kv_error_get(), "Premature end of data stream.");
         }
-    }
+    });
 }
 
 TEST(InputStream, FailedOpensAreReportedAtTheFirstRead)
@@ -254,8 +257,9 @@ TEST(InputStream, ZipSourceFailuresCarryTheirSentences)
         guint8* data = nullptr;
         gsize length = 0;
         EXPECT_FALSE(kv_stream_copy_from_zip_source_to_memory(source.source, 1, &data, &length));
-        const char* sentence = failing == ZIP_SOURCE_OPEN ? "Opening compressed source failed.\n\nCould not open source."
-                                                          : "Compressed source read error.\n\nError reading source data.";
+        const char* sentence = failing == ZIP_SOURCE_OPEN
+                                   ? "Opening compressed source failed.\n\nCould not open source."
+                                   : "Compressed source read error.\n\nError reading source data.";
         EXPECT_EQ(kv_error_get(), std::string(sentence) + "\n\nRead error: Input/output error");
     }
 }

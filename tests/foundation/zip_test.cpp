@@ -139,7 +139,7 @@ TEST(ZipArchive, ClosingReportsAWriteThatFailed)
 
     kv_error_clear();
     EXPECT_FALSE(kv_zip_close_archive(archive));  // freed all the same (the leak check would say)
-    EXPECT_NE(std::string(kv_error_get()), "");
+    EXPECT_STREQ(kv_error_get(), "Failure to create temporary file: No such file or directory");
     EXPECT_TRUE(kv_zip_close_archive(nullptr));
 }
 
