@@ -5,11 +5,11 @@
 #include "foundation/guards.h"
 #include "foundation/resources_data.h"
 #include "foundation/stream.h"
+#include "foundation/xml.h"
 #include "foundation/zip.h"
 
 #include <glib.h>
 #include <string.h>
-
 
 namespace {
 
@@ -112,6 +112,14 @@ cairo_surface_t* kv_resources_load_image(const char* name, int width, int height
     if (!image)
         kv_error_append("Could not load image resource.");
     return image;
+}
+
+xmlDoc* kv_resources_load_xml_doc(const char* name)
+{
+    xmlDoc* document = kv_resources_open() ? kv_xml_parse_zip_file(archive, name) : nullptr;
+    if (!document)
+        kv_error_append("Could not open XML resource.");
+    return document;
 }
 
 void kv_resources_clean_up(void)

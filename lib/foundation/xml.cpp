@@ -8,6 +8,7 @@
 #include "foundation/guards.h"
 #include "foundation/util.h"
 #include "foundation/xml_diagnostics.h"
+#include "foundation/zip.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -57,6 +58,19 @@ xmlDoc* parse_with_diagnostics(xmlInputReadCallback read, xmlInputCloseCallback 
     if (!document)
         diagnostics.fail(sentence);
     return document;
+}
+
+int zip_file_read_callback(void* context, char* buffer, int length)
+{
+    gsize count = 0;
+    if (!kv_zip_read_from_file(static_cast<zip_file_t*>(context), buffer, static_cast<gsize>(length), &count))
+        return -1;
+    return static_cast<int>(count);
+}
+
+int zip_file_close_callback(void* context)
+{
+    return kv_zip_close_file(static_cast<zip_file_t*>(context)) ? 0 : -1;
 }
 
 struct StreamWriter {
@@ -299,6 +313,15 @@ xmlDoc* kv_xml_parse_file(const char* path)
                                               "Could not parse XML data.");
     fclose(file);
     return document;
+}
+
+xmlDoc* kv_xml_parse_zip_file(zip_t* archive, const char* name)
+{
+    zip_file_t* member = kv_zip_open_file(archive, name);
+    if (!member)
+        return nullptr;
+    return parse_with_diagnostics(zip_file_read_callback, zip_file_close_callback, member, name,
+                                  "Could not parse compressed XML data.");
 }
 
 int kv_xml_parse_file_if_exists(xmlDoc** document, const char* path)

@@ -14,6 +14,7 @@
 #include <glib.h>
 #include <libxml/tree.h>
 #include <stdio.h>
+#include <zip.h>
 
 // Documents. The caller owns a parsed or new document.
 
@@ -22,6 +23,9 @@
 xmlDoc* kv_xml_parse_file(const char* path);
 // As above; a file that does not exist is success with *document NULL.
 int kv_xml_parse_file_if_exists(xmlDoc** document, const char* path);
+// Parses a member of an open zip archive; the member is closed by the parser.
+// "Could not parse compressed XML data." in front of the parser's messages.
+xmlDoc* kv_xml_parse_zip_file(zip_t* archive, const char* name);
 // Empty document of XML version "1.0". "Error when creating new empty XML tree."
 xmlDoc* kv_xml_new_doc(void);
 // NULL is allowed.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -79,6 +80,28 @@ TEST(ResourcesLifetime, LoadingOpensTheArchiveWhenNeeded)
     EXPECT_EQ(cairo_image_surface_get_width(image.get()), 16);
     kv_resources_clean_up();
     kv_resources_clean_up();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Resources, XmlMembersParse)
+{
+    kv::XmlDocPtr logo(kv_resources_load_xml_doc("logo.svg"));
+    ASSERT_TRUE(logo) << kv_error_get();
+    EXPECT_STREQ(reinterpret_cast<const char*>(xmlDocGetRootElement(logo.get())->name), "svg");
+
+    EXPECT_EQ(kv_resources_load_xml_doc("missing.xsl"), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Could not open XML resource.\n\nCould not open compressed file.", 0),
+              0u)
+        << kv_error_get();
+
+    // A PNG is no XML.
+    EXPECT_EQ(kv_resources_load_xml_doc("save.png"), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Could not open XML resource.\n\nCould not parse compressed XML data.\n\n", 0),
+              0u)
+        << kv_error_get();
 }
 
 }  // namespace
