@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 #include <glib.h>
+#include <glib-object.h>
 #include <libxml/tree.h>
 #include <stdio.h>
 #include <zip.h>
@@ -24,6 +25,10 @@ struct GStringDeleter {
 };
 struct GErrorDeleter {
     void operator()(GError* p) const { g_error_free(p); }
+};
+// The list cells only; the elements stay.
+struct GListDeleter {
+    void operator()(GList* p) const { g_list_free(p); }
 };
 struct GObjectDeleter {
     void operator()(void* p) const { g_object_unref(p); }
@@ -59,6 +64,7 @@ using GStr = std::unique_ptr<char, GFreeDeleter>;
 using GStrv = std::unique_ptr<char*, GStrvDeleter>;
 using GStringPtr = std::unique_ptr<GString, GStringDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using GListPtr = std::unique_ptr<GList, GListDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileDeleter>;
