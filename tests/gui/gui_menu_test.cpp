@@ -203,4 +203,22 @@ TEST_F(Menus, RunAtThePointerEndsWhenTheMenuIsDismissed)
     EXPECT_EQ(gtk_main_level(), 0u);
 }
 
+// When another program holds the pointer, GTK cannot grab it and leaves the
+// menu down; running it must not wait for a close that never comes.
+TEST_F(Menus, RunReturnsWhenTheMenuCannotPopUp)
+{
+    kvtest::ForeignPointerGrab grab;
+    ASSERT_TRUE(grab.held());
+
+    RunRecord record;
+    GtkWidget* menu = gtk_menu_new();
+    record.menu = menu;
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&record.menu));
+    kv_gui_menu_append_item_with_activate_callback(menu, "Never", GINT_TO_POINTER(5), 0,
+                                                   G_CALLBACK(on_run_item_activate), &record);
+    kv_gui_menu_run_and_destroy(menu, nullptr);
+    EXPECT_EQ(record.menu, nullptr);
+    EXPECT_TRUE(record.values.empty());
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/gtk_test_support.h"
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -186,6 +188,26 @@ void call_in_click(GtkWidget* widget, std::function<void()> action)
     gtk_main_do_event(press);
     g_signal_handler_disconnect(toplevel, id);
     gdk_event_free(press);
+}
+
+ForeignPointerGrab::ForeignPointerGrab()
+{
+    Display* display = XOpenDisplay(nullptr);
+    display_ = display;
+    if (!display)
+        return;
+    Window root = DefaultRootWindow(display);
+    held_ = XGrabPointer(display, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync,
+                         None, None, CurrentTime) == GrabSuccess;
+    XSync(display, False);
+}
+
+ForeignPointerGrab::~ForeignPointerGrab()
+{
+    if (auto* display = static_cast<Display*>(display_)) {
+        XUngrabPointer(display, CurrentTime);
+        XCloseDisplay(display);
+    }
 }
 
 void GtkTest::SetUp()

@@ -70,6 +70,21 @@ void call_when_idle(std::function<void()> action);
 // window must be realized.
 void call_in_click(GtkWidget* widget, std::function<void()> action);
 
+// Another X client holding the pointer grab for its lifetime, as a program
+// does while it shows a menu: this process's grabs fail meanwhile.
+class ForeignPointerGrab {
+public:
+    ForeignPointerGrab();
+    ~ForeignPointerGrab();
+    ForeignPointerGrab(const ForeignPointerGrab&) = delete;
+    ForeignPointerGrab& operator=(const ForeignPointerGrab&) = delete;
+    bool held() const { return held_; }
+
+private:
+    void* display_ = nullptr;  // Display*
+    bool held_ = false;
+};
+
 // Arms the watchdog for the running test; disarm() stops it. GtkTest does
 // both; other fixtures may call them around their own long steps.
 void watchdog_arm(const std::string& test_name, int seconds);
