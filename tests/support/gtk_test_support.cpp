@@ -1,11 +1,18 @@
 #include "support/gtk_test_support.h"
 
 #include <X11/Xlib.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -114,6 +121,78 @@ void watchdog_disarm()
     w->changed.notify_all();
 }
 
+namespace {
+
+// Tests run side by side; sharing one X server they would take pointer
+// grabs, focus and window places from each other. So each test process
+// starts an Xvfb of its own, which dies with the process.
+void die_with_parent(gpointer parent)
+{
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != static_cast<pid_t>(GPOINTER_TO_INT(parent)))
+        _exit(1);
+}
+
+GPid x_server_pid = 0;
+
+void stop_private_x_server()
+{
+    if (x_server_pid > 0) {
+        kill(x_server_pid, SIGTERM);
+        waitpid(x_server_pid, nullptr, 0);
+        x_server_pid = 0;
+    }
+}
+
+bool start_private_x_server(std::string* display, std::string* why)
+{
+    std::unique_ptr<char, decltype(&g_free)> xvfb(g_find_program_in_path("Xvfb"), g_free);
+    if (!xvfb) {
+        *why = "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        return false;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        *why = std::string("cannot make a pipe for Xvfb: ") + g_strerror(errno);
+        return false;
+    }
+    const char* argv[] = {xvfb.get(), "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                          nullptr};
+    GPid pid = 0;
+    GError* error = nullptr;
+    // Spawned directly (no intermediate process), so that the server's
+    // parent is this process and the parent-death signal means its end.
+    gboolean spawned = g_spawn_async_with_fds(
+        nullptr, const_cast<char**>(argv), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL), die_with_parent,
+        GINT_TO_POINTER(getpid()), &pid, -1, fds[1], -1, &error);
+    close(fds[1]);
+    if (!spawned) {
+        *why = std::string("cannot start Xvfb: ") + error->message;
+        g_error_free(error);
+        close(fds[0]);
+        return false;
+    }
+    // Xvfb writes its display number and a line feed once it accepts
+    // connections; the pipe closes early when it fails.
+    x_server_pid = pid;
+    atexit(stop_private_x_server);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        *why = "Xvfb did not start";
+        stop_private_x_server();
+        return false;
+    }
+    *display = ":" + number;
+    return true;
+}
+
+}  // namespace
+
 bool init_gtk(std::string* why)
 {
     static int state = 0;  // 0 not tried, 1 ready, -1 failed
@@ -127,14 +206,22 @@ bool init_gtk(std::string* why)
         setenv("GSETTINGS_BACKEND", "memory", 1);
         gdk_set_allowed_backends("x11");
         g_log_set_writer_func(failing_writer, nullptr, nullptr);
-        const char* display = getenv("DISPLAY");
-        if (!display || !*display) {
-            failure = "no X display (DISPLAY is not set): run the GUI tests under "
-                      "`xvfb-run -a`, as ./test.sh does";
+        std::string display;
+        const char* shared = getenv("KVTEST_USE_DISPLAY");
+        if (shared && *shared) {
+            const char* given = getenv("DISPLAY");
+            display = given ? given : "";
+            if (display.empty())
+                failure = "KVTEST_USE_DISPLAY is set but DISPLAY is not";
+        } else if (start_private_x_server(&display, &failure)) {
+            setenv("DISPLAY", display.c_str(), 1);
+            unsetenv("XAUTHORITY");
+        }
+        if (display.empty()) {
+            failure = "no X display: " + failure;
             state = -1;
         } else if (!gtk_init_check(nullptr, nullptr)) {
-            failure = std::string("GTK cannot open the display \"") + display +
-                      "\": run the GUI tests under `xvfb-run -a`, as ./test.sh does";
+            failure = "GTK cannot open the display \"" + display + "\"";
             state = -1;
         } else {
             state = 1;

@@ -9,9 +9,12 @@
 //     };
 //     TEST_F(MenuTest, ...) { ... }
 //
-// The first such test opens the display (GDK on X11, the Adwaita theme, no
-// accessibility bus); without a display every GTK test fails with a message
-// that says so, while tests of pure logic in the same program still run.
+// The first such test starts an Xvfb server of the process's own, so that
+// tests running side by side never share pointer grabs, focus or window
+// places, and opens it (GDK on X11, the Adwaita theme, no accessibility
+// bus). With KVTEST_USE_DISPLAY set the tests use $DISPLAY instead (to watch
+// them on a desktop). Without a display every GTK test fails with a message
+// that says why, while tests of pure logic in the same program still run.
 // Warnings and criticals that GLib or GTK log during a GTK test fail the
 // test (messages announced with g_test_expect_message excepted).
 // Each GTK test runs under a watchdog that aborts the program with the test's
@@ -21,9 +24,9 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
-#include <deque>
 
 namespace kvtest {
 
