@@ -127,6 +127,15 @@ struct RunRecord {
     std::vector<gpointer> values;
 };
 
+// A new menu; `record.menu` is cleared when it is destroyed.
+GtkWidget* new_tracked_menu(RunRecord& record)
+{
+    GtkWidget* menu = gtk_menu_new();
+    record.menu = menu;
+    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&record.menu));
+    return menu;
+}
+
 void on_run_item_activate(GtkWidget* item, gpointer data)
 {
     auto* record = static_cast<RunRecord*>(data);
@@ -147,9 +156,7 @@ TEST_F(Menus, RunUnderAWidgetDropsDownAsWideAsIt)
         [&] { return gtk_widget_get_mapped(button) && gtk_widget_get_allocated_width(button) == 230; }));
 
     RunRecord record;
-    GtkWidget* menu = gtk_menu_new();
-    record.menu = menu;
-    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&record.menu));
+    GtkWidget* menu = new_tracked_menu(record);
     kv_gui_menu_append_item(menu, "A", GINT_TO_POINTER(0), 0);
     GtkWidget* b = kv_gui_menu_append_item_with_activate_callback(menu, "B", GINT_TO_POINTER(1), 0,
                                                                   G_CALLBACK(on_run_item_activate), &record);
@@ -185,9 +192,7 @@ TEST_F(Menus, RunAtThePointerEndsWhenTheMenuIsDismissed)
     kvtest::flush_events();
 
     RunRecord record;
-    GtkWidget* menu = gtk_menu_new();
-    record.menu = menu;
-    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&record.menu));
+    GtkWidget* menu = new_tracked_menu(record);
     kv_gui_menu_append_item_with_activate_callback(menu, "Never", GINT_TO_POINTER(5), 0,
                                                    G_CALLBACK(on_run_item_activate), &record);
     bool shown = false;
@@ -211,9 +216,7 @@ TEST_F(Menus, RunReturnsWhenTheMenuCannotPopUp)
     ASSERT_TRUE(grab.held());
 
     RunRecord record;
-    GtkWidget* menu = gtk_menu_new();
-    record.menu = menu;
-    g_object_add_weak_pointer(G_OBJECT(menu), reinterpret_cast<gpointer*>(&record.menu));
+    GtkWidget* menu = new_tracked_menu(record);
     kv_gui_menu_append_item_with_activate_callback(menu, "Never", GINT_TO_POINTER(5), 0,
                                                    G_CALLBACK(on_run_item_activate), &record);
     kv_gui_menu_run_and_destroy(menu, nullptr);

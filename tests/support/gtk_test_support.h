@@ -46,8 +46,8 @@ protected:
     GtkWidget* new_window();
 
 private:
-    std::deque<GtkWidget*> kept_;
-    bool ready_ = false;  // stable addresses for the weak pointers
+    std::deque<GtkWidget*> kept_;  // stable addresses for the weak pointers
+    bool ready_ = false;
 };
 
 // Opens the display once per process. Returns false, with the reason in
@@ -88,7 +88,7 @@ private:
     bool held_ = false;
 };
 
-// Arms the watchdog for the running test; disarm() stops it. GtkTest does
+// Arms the watchdog for the running test; watchdog_disarm() stops it. GtkTest does
 // both; other fixtures may call them around their own long steps.
 void watchdog_arm(const std::string& test_name, int seconds);
 void watchdog_disarm();
