@@ -33,6 +33,10 @@ struct GErrorDeleter {
 struct GKeyFileDeleter {
     void operator()(GKeyFile* p) const { g_key_file_unref(p); }
 };
+// The list cells only; the elements stay.
+struct GListDeleter {
+    void operator()(GList* p) const { g_list_free(p); }
+};
 struct GObjectDeleter {
     void operator()(void* p) const { g_object_unref(p); }
 };
@@ -77,6 +81,7 @@ using GStrv = std::unique_ptr<char*, GStrvDeleter>;
 using GStringPtr = std::unique_ptr<GString, GStringDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileDeleter>;
+using GListPtr = std::unique_ptr<GList, GListDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileDeleter>;
