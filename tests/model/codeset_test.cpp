@@ -2,7 +2,7 @@
 // the ".codeset" file.
 
 #include "foundation/error.h"
-#include "foundation/settings.h"
+#include "foundation/langstr_test_helpers.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model_test_helpers.h"
@@ -26,15 +26,8 @@ using kvtest::dump;
 using kvtest::langstr;
 using kvtest::remark_of;
 
-using SettingsPtr = kvtest::Owner<KvSettings, kv_settings_destroy>;
-
-SettingsPtr settings_preferring(std::initializer_list<const char*> languages)
-{
-    SettingsPtr settings(kv_settings_new(nullptr));
-    for (const char* language : languages)
-        kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(language));
-    return settings;
-}
+using kvtest::settings_with;
+using kvtest::SettingsPtr;
 
 KvCodeset* codeset_of(KvLangstr* name, KvLangstr* author, const char* version,
                       std::initializer_list<KvRemark*> remarks)
@@ -121,9 +114,7 @@ TEST(CodesetPickerText, ShowsThePresentPartsInThePreferredLanguage)
     };
     for (const PickerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SettingsPtr settings(kv_settings_new(nullptr));
-        for (const char* language : c.preferred)
-            kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(language));
+        SettingsPtr settings = settings_with(c.preferred);
         CodesetPtr codeset(codeset_of(langstr_of(c.name), langstr_of(c.author), c.version, {}));
         codeset->outdated = c.outdated;
         EXPECT_EQ(kvtest::take(kv_util_get_codeset_string(settings.get(), codeset.get())), c.expected);
@@ -169,7 +160,7 @@ protected:
     KvWindowStack* stack() { return reinterpret_cast<KvWindowStack*>(&stack_); }
 
     int stack_ = 0;
-    SettingsPtr settings_ = settings_preferring({"sv", "en"});
+    SettingsPtr settings_ = settings_with({"sv", "en"});
     kvtest::RemarkListPtr remarks_{kv_remark_list_new()};
     KvCodeset* codesets_head_ = nullptr;
     KvCodeset* codesets_tail_ = nullptr;
