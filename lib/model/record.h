@@ -11,6 +11,7 @@
 #include "foundation/dlist.h"
 #include "foundation/langstr.h"
 #include "foundation/rectangle.h"
+#include "foundation/remark_list.h"
 
 #include <glib.h>
 
@@ -36,6 +37,7 @@ struct OwnsNothing {
     static constexpr std::tuple<> langstrs{};
     static constexpr std::tuple<> lists{};
     static constexpr std::tuple<> rectangles{};
+    static constexpr std::tuple<> remark_lists{};
 };
 
 template <class Tuple, class F>
@@ -50,6 +52,7 @@ T* create()
 {
     T* record = g_new0(T, 1);
     each(Owned<T>::lists, [&](const auto& list) { kv::dlist::init(record->*list.head, record->*list.tail); });
+    each(Owned<T>::remark_lists, [&](auto member) { record->*member = kv_remark_list_new(); });
     return record;
 }
 
@@ -76,6 +79,11 @@ T* clone(const T* source)
     each(Owned<T>::lists, [&](const auto& list) {
         kv::dlist::init_with_clones(copy->*list.head, copy->*list.tail, source->*list.head, list.clone);
     });
+    // Remarks keep their order: a clone is not sorted again.
+    each(Owned<T>::remark_lists, [&](auto member) {
+        copy->*member = kv_remark_list_new();
+        kv_remark_list_copy_remarks(copy->*member, source->*member);
+    });
     return copy;
 }
 
@@ -91,6 +99,7 @@ void destroy(T* record)
     each(Owned<T>::lists, [&](const auto& list) {
         kv::dlist::free_list(record->*list.head, record->*list.tail, list.destroy);
     });
+    each(Owned<T>::remark_lists, [&](auto member) { kv_remark_list_destroy(record->*member); });
     g_free(record);
 }
 

@@ -117,18 +117,8 @@ TEST(LangstrGetString, TextIsBorrowed)
     EXPECT_EQ(kv_langstr_get_string(langstr.get(), "en", 0), langstr.get()->next->text);
 }
 
-struct SettingsDeleter {
-    void operator()(KvSettings* settings) const { kv_settings_destroy(settings); }
-};
-using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
-
-SettingsPtr settings_with(std::initializer_list<const char*> languages)
-{
-    SettingsPtr settings(kv_settings_new(nullptr));
-    for (const char* tag : languages)
-        kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(tag));
-    return settings;
-}
+using kvtest::settings_with;
+using kvtest::SettingsPtr;
 
 TEST(LangstrDisplayText, FollowsPreferredLanguages)
 {

@@ -1,13 +1,16 @@
 #pragma once
 
 // Builds multi-language strings node by node (without the setter's rules)
-// and reads them back as (language, text) pairs.
+// and reads them back as (language, text) pairs; settings with preferred
+// languages.
 
 #include "foundation/langstr.h"
+#include "foundation/settings.h"
 
 #include <glib.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +25,20 @@ inline Nodes nodes_of(const KvLangstr* langstr)
     for (const KvLangstr* node = langstr; node; node = node->next)
         nodes.emplace_back(node->language, node->text);
     return nodes;
+}
+
+struct SettingsDeleter {
+    void operator()(KvSettings* settings) const { kv_settings_destroy(settings); }
+};
+using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+
+// Settings with the given preferred languages, in order.
+inline SettingsPtr settings_with(const std::vector<const char*>& languages)
+{
+    SettingsPtr settings(kv_settings_new(nullptr));
+    for (const char* tag : languages)
+        kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(tag));
+    return settings;
 }
 
 // Owns a KvLangstr for the length of a test.

@@ -7,6 +7,7 @@
 #include "foundation/langstr.h"
 #include "foundation/remark_list.h"
 #include "model/closeup.h"
+#include "model/codeset.h"
 #include "model/figure.h"
 #include "model/mark.h"
 #include "model/tag.h"
@@ -147,6 +148,22 @@ inline std::string dump(const KvViewAppearance* a)
     return out.str() + dump_list(a->mark_appearances_head) + dump_list(a->closeups_head);
 }
 
+inline std::string dump(const KvRemark* r)
+{
+    return dump_text(r->code) + " " + dump(r->description);
+}
+
+inline std::string dump(const KvRemarkList* list)
+{
+    return dump_list(list->head);
+}
+
+inline std::string dump(const KvCodeset* c)
+{
+    return "codeset " + dump(c->name) + " " + dump(c->author) + " " + dump_text(c->version) + " "
+        + dump(c->remarks);
+}
+
 template <class T>
 std::string dump_list(const T* head)
 {
@@ -197,6 +214,17 @@ using TexttagPtr = Owner<KvTexttag, kv_texttag_destroy>;
 using CloseupPtr = Owner<KvCloseup, kv_closeup_destroy>;
 using RemarkListPtr = Owner<KvRemarkList, kv_remark_list_destroy>;
 using LangstrPtr = Owner<KvLangstr, kv_langstr_free>;
+using CodesetPtr = Owner<KvCodeset, kv_codeset_destroy>;
+
+// A remark with the code and a description of (language, text) pairs.
+inline KvRemark* remark_of(const char* code, std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    KvRemark* remark = kv_remark_new();
+    remark->code = g_strdup(code);
+    for (auto [language, text] : texts)
+        kv_langstr_set_translation(&remark->description, language, text);
+    return remark;
+}
 
 // A remark tag code / remark tag / text tag with the given texts.
 inline KvRemarktagCode* code_of(const char* text)

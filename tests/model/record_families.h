@@ -339,6 +339,25 @@ struct ViewAppearanceFamily
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
+struct CodesetFamily
+    : FamilyBase<KvCodeset, BareList<KvCodeset>, &BareList<KvCodeset>::tail, append_to_bare_list<KvCodeset>,
+                 kv_codeset_clone, kv_codeset_remove, kv_codeset_destroy, kv_codeset_get_index> {
+    static constexpr auto new_parent = new_bare_list<KvCodeset>;
+    static constexpr auto destroy_parent = destroy_bare_list<KvCodeset, kv_codeset_destroy>;
+    static T* make(int n)
+    {
+        T* codeset = kv_codeset_new();
+        codeset->name = langstr("en", numbered("Codeset", n).c_str());
+        codeset->author = langstr("sv", "Museet");
+        codeset->version = g_strdup(numbered("v", n).c_str());
+        kv_remark_list_add_remark_last(codeset->remarks, remark_of("B2", {{"en", "Crack"}}));
+        kv_remark_list_add_remark_last(codeset->remarks, remark_of("A1", {{"en", "Dent"}, {"sv", "Buckla"}}));
+        return codeset;
+    }
+    static void mutate(T* codeset) { set_english(&codeset->remarks->head->next->description, "changed"); }
+    static KvRectangle* rectangle(T*) { return nullptr; }
+};
+
 // Owns a parent list of family F for the length of a test.
 template <class F>
 class FamilyFixture : public ::testing::Test {

@@ -17,7 +17,8 @@ class RecordFamily : public FamilyFixture<F> {};
 
 using Families = ::testing::Types<FieldFamily, RowFamily, BlockFamily, SegmentFamily, PointFamily, FigureFamily,
                                   RemarktagCodeFamily, RemarktagFamily, SymboltagFamily, TexttagFamily,
-                                  CloseupFamily, MarkFamily, MarkAppearanceFamily, ViewFamily, ViewAppearanceFamily>;
+                                  CloseupFamily, MarkFamily, MarkAppearanceFamily, ViewFamily, ViewAppearanceFamily,
+                                  CodesetFamily>;
 TYPED_TEST_SUITE(RecordFamily, Families);
 
 TYPED_TEST(RecordFamily, IndexIsThePositionAndTheTailGivesTheCount)

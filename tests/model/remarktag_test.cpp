@@ -31,14 +31,6 @@ kvtest::RemarkListPtr make_list(const std::vector<Entry>& entries)
     return list;
 }
 
-std::string dump(const KvRemarkList* list)
-{
-    std::string out;
-    KV_DLIST_FOR(p, list->head)
-        out += kvtest::dump_text(p->code) + kvtest::dump(p->description) + " ";
-    return out;
-}
-
 class AddRemarktag : public ::testing::Test {
 protected:
     AddRemarktag()
@@ -66,10 +58,10 @@ TEST_F(AddRemarktag, MergesTheRemarksAndAppendsATagWithTheirCodes)
     EXPECT_EQ(dump(tag), "remarktag 12.5,-3{'B2'; 'A1'}");
     EXPECT_EQ(tag, appearance->remarktags_tail->prev);
     EXPECT_EQ(kv_remarktag_get_index(tag), 1);
-    EXPECT_EQ(dump(list.get()), "'A1'[en:Crack,sv:Spricka] 'B2'[en:Flaking] 'C3'[en:Stain] ");
+    EXPECT_EQ(dump(list.get()), "{'A1' [en:Crack,sv:Spricka]; 'B2' [en:Flaking]; 'C3' [en:Stain]}");
     // The tag holds copies of the codes.
     EXPECT_NE(tag->codes_head->next->code, kv::dlist::get(remarks->head, 0)->code);
-    EXPECT_EQ(dump(remarks.get()), "'B2'[en:Flaking] 'A1'[en:Crack,sv:Spricka] ");
+    EXPECT_EQ(dump(remarks.get()), "{'B2' [en:Flaking]; 'A1' [en:Crack,sv:Spricka]}");
 }
 
 TEST_F(AddRemarktag, AConflictingRemarkChangesNothing)
@@ -104,7 +96,7 @@ TEST_F(AddRemarktag, RepeatedCodesThatAgreeAreMergedOnce)
     KvRemarktag* tag = kv_remark_list_add_remarktag(list.get(), appearance.get(), remarks.get(), 0, 0);
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(dump(tag), "remarktag 0,0{'D4'; 'D4'}");
-    EXPECT_EQ(dump(list.get()), "'A1'[en:Crack] 'C3'[en:Stain] 'D4'[en:Dent,sv:Buckla] ");
+    EXPECT_EQ(dump(list.get()), "{'A1' [en:Crack]; 'C3' [en:Stain]; 'D4' [en:Dent,sv:Buckla]}");
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "model/codeset.h"
+
+#include "foundation/convert.h"
+#include "foundation/guards.h"
+#include "model/record.h"
+
+#include <string>
+
+namespace kv::record {
+
+template <>
+struct Owned<KvCodeset> : OwnsNothing {
+    static constexpr std::tuple strings{&KvCodeset::version};
+    static constexpr std::tuple langstrs{&KvCodeset::name, &KvCodeset::author};
+    static constexpr std::tuple remark_lists{&KvCodeset::remarks};
+};
+
+}  // namespace kv::record
+
+KV_RECORD_FAMILY(kv_codeset, KvCodeset)
+
+KvCodeset* kv_codeset_new(void)
+{
+    return kv::record::create<KvCodeset>();
+}
+
+namespace {
+
+KvCodesetMessageHook message_hook = nullptr;
+
+bool has_text(const char* text)
+{
+    return text && *text;
+}
+
+}  // namespace
+
+char* kv_util_get_codeset_string(const KvSettings* settings, const KvCodeset* codeset)
+{
+    const char* name = kv_util_get_langstr_string(settings, codeset->name);
+    std::string text = name ? name : "";
+    if (const char* author = kv_util_get_langstr_string(settings, codeset->author); has_text(author))
+        text += std::string(" (") + author + ")";
+    if (has_text(codeset->version))
+        text += std::string(" ") + codeset->version;
+    if (codeset->outdated)
+        text += " (outdated?)";
+    return kv_convert_latin1_to_utf8(text.c_str());
+}
+
+void kv_codeset_set_message_hook(KvCodesetMessageHook hook)
+{
+    message_hook = hook;
+}
+
+void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_stack,
+                                                          const KvSettings* settings,
+                                                          const KvCodeset* codesets_head,
+                                                          KvRemarkList* remarks)
+{
+    KV_DLIST_FOR(codeset, codesets_head) {
+        std::string codes;  // Latin-1, joined by ", "
+        KV_DLIST_FOR(remark, codeset->remarks->head) {
+            KvRemark* live = kv_remark_list_get_remark_for_code(remarks, remark->code);
+            if (!live || !kv_langstr_merge(&live->description, remark->description))
+                continue;
+            if (!codes.empty())
+                codes += ", ";
+            codes += remark->code;
+        }
+        if (!window_stack || codes.empty() || !message_hook)
+            continue;
+        const char* name = kv_util_get_langstr_string(settings, codeset->name);
+        kv::GStr name_utf8(kv_convert_latin1_to_utf8(name ? name : ""));
+        kv::GStr codes_utf8(kv_convert_latin1_to_utf8(codes.c_str()));
+        kv::GStr message(g_strdup_printf("The following remark codes have had translations into new "
+                                         "languages added from the remark codeset \"%s\":\n\n%s",
+                                         name_utf8.get(), codes_utf8.get()));
+        message_hook(window_stack, message.get());
+    }
+}

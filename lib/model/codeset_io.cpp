@@ -1,0 +1,118 @@
+#include "model/codeset_io.h"
+
+#include "foundation/dlist.h"
+#include "foundation/error.h"
+#include "foundation/file_util.h"
+#include "foundation/fs_utils.h"
+#include "foundation/guards.h"
+#include "foundation/xml.h"
+
+namespace {
+
+// Fills the codeset from the children of the root element.
+bool parse_codeset(KvCodeset* codeset, xmlDoc* document, xmlNode* root)
+{
+    codeset->name = kv_xml_parse_required_langstr(document, root, "name", 1);
+    if (!codeset->name || !kv_xml_parse_langstr(&codeset->author, document, root, "author", 1) ||
+        !kv_xml_get_text_content_from_distinct_child_node_as_compact_latin1(&codeset->version, document, root,
+                                                                            "version"))
+        return false;
+    if (codeset->version && !*codeset->version) {
+        g_free(codeset->version);
+        codeset->version = nullptr;
+    }
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !kv_xml_node_has_name(child, "remark"))
+            continue;
+        KvRemark* remark = kv_xml_parse_remark(document, child);
+        if (!remark)
+            return false;
+        if (kv_remark_list_get_remark_for_code(codeset->remarks, remark->code)) {
+            kv_remark_destroy(remark);
+            kv_error_set("Duplicate remark codes.");
+            return false;
+        }
+        kv_remark_list_add_remark_sorted(codeset->remarks, remark);
+    }
+    if (kv::dlist::is_empty(codeset->remarks->head)) {
+        kv_error_set("Missing remarks.");
+        return false;
+    }
+    return true;
+}
+
+// `indent` tabs and <name>text</name> on one line, the text escaped.
+bool write_element(FILE* file, int indent, const char* name, const char* text)
+{
+    return kv_xml_write_tabs(file, indent) && kv_util_fprintf(file, "<%s>", name) &&
+           kv_xml_write_string(file, text) && kv_util_fprintf(file, "</%s>\n", name);
+}
+
+bool write_codeset(FILE* file, const KvCodeset* codeset)
+{
+    if (!kv_util_fprintf(file, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n\n<codeset>\n\n") ||
+        !kv_xml_write_langstr(file, codeset->name, "name", 1) ||
+        !kv_xml_write_langstr(file, codeset->author, "author", 1))
+        return false;
+    if (codeset->version && *codeset->version && !write_element(file, 1, "version", codeset->version))
+        return false;
+    KV_DLIST_FOR(remark, codeset->remarks->head) {
+        if (!kv_util_fprintf(file, "\n\t<remark>\n") || !write_element(file, 2, "code", remark->code) ||
+            !kv_xml_write_langstr(file, remark->description, "description", 2) ||
+            !kv_util_fprintf(file, "\t</remark>\n"))
+            return false;
+    }
+    return kv_util_fprintf(file, "\n</codeset>\n");
+}
+
+}  // namespace
+
+KvCodeset* kv_codeset_io_read_from_file(const char* path)
+{
+    kv::XmlDocPtr document(kv_xml_parse_file(path));
+    if (!document) {
+        kv_error_append("Error loading codeset file.");
+        return nullptr;
+    }
+    xmlNode* root = kv_xml_get_root_element(document.get());
+    if (!root) {
+        kv_error_append("Invalid codeset file.");
+        return nullptr;
+    }
+    if (!kv_xml_node_has_name(root, "codeset")) {
+        kv_error_set("Not a codeset file.");
+        return nullptr;
+    }
+    KvCodeset* codeset = kv_codeset_new();
+    if (!parse_codeset(codeset, document.get(), root)) {
+        kv_codeset_destroy(codeset);
+        kv_error_append("Error parsing codeset file.");
+        return nullptr;
+    }
+    return codeset;
+}
+
+int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path)
+{
+    KvAtomicFile* file = kv_fs_utils_atomic_file_open(path, 0666);
+    if (!file) {
+        kv_error_append("Cannot create file.");
+        return 0;
+    }
+    // Flushed here so that a failed write is told apart from a failure to
+    // put the file in place of the old one.
+    bool written = write_codeset(file->file, codeset);
+    if (written && fflush(file->file) != 0) {
+        kv_error_set_file_io_writing();
+        written = false;
+    }
+    if (!written) {
+        kv_fs_utils_atomic_file_discard(file);
+        return 0;
+    }
+    if (!kv_fs_utils_atomic_file_commit(file)) {
+        kv_error_append("Cannot access file.");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The codeset file (".codeset"): ISO-8859-1 XML with a "codeset" root
+// holding the name, author and version and one "remark" per code.
+
+#include "model/codeset.h"
+
+// A new codeset with its remarks in natural order of their codes, or NULL.
+// "Error loading codeset file.", "Invalid codeset file.", "Not a codeset
+// file.", "Duplicate remark codes.", "Missing remarks.", "Error parsing
+// codeset file."
+KvCodeset* kv_codeset_io_read_from_file(const char* path);
+// Writes the file atomically: a failed write leaves an old file at the path
+// as it was. "Cannot create file.", "Cannot access file."
+int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path);
