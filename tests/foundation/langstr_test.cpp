@@ -125,6 +125,7 @@ using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
 SettingsPtr settings_with(std::initializer_list<const char*> languages)
 {
     SettingsPtr settings(kv_settings_new(nullptr));
+    kv_settings_destroy_preferred_languages(settings.get());
     for (const char* tag : languages)
         kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(tag));
     return settings;
