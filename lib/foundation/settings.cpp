@@ -474,12 +474,21 @@ int save_export(const KvSettings* settings, xmlNode* root)
     return kv_xml_set_attribute(folder, "path", settings->export_folder_path);
 }
 
+// The group element of a list with the list's entries removed; its other
+// children stay.
+xmlNode* empty_list_group(xmlNode* root, const char* name, const char* entry_name)
+{
+    xmlNode* group = find_or_create_group(root, name);
+    if (group)
+        remove_children(group, entry_name, false);
+    return group;
+}
+
 int save_preferred_languages(const KvSettings* settings, xmlNode* root)
 {
-    xmlNode* group = find_or_create_group(root, languages_group_name);
+    xmlNode* group = empty_list_group(root, languages_group_name, "language");
     if (!group)
         return 0;
-    remove_children(group, "language", false);
     KV_DLIST_FOR(language, settings->preferred_languages_head) {
         xmlNode* element = kv_xml_add_child_element(group, "language");
         if (!element || !kv_xml_set_attribute_with_ascii_content(element, "tag", language->tag))
@@ -490,10 +499,9 @@ int save_preferred_languages(const KvSettings* settings, xmlNode* root)
 
 int save_recent_custom_remarks(const KvSettings* settings, xmlNode* root)
 {
-    xmlNode* group = find_or_create_group(root, remarks_group_name);
+    xmlNode* group = empty_list_group(root, remarks_group_name, "remark");
     if (!group)
         return 0;
-    remove_children(group, "remark", false);
     KV_DLIST_FOR(remark, settings->recent_custom_remarks->head) {
         xmlNode* element = kv_xml_add_child_element(group, "remark");
         if (!element || !kv_xml_add_child_element_with_latin1_text_content(element, "code", remark->code) ||

@@ -1,3 +1,4 @@
+#include "foundation/guards.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 
@@ -117,10 +118,7 @@ TEST(LangstrGetString, TextIsBorrowed)
     EXPECT_EQ(kv_langstr_get_string(langstr.get(), "en", 0), langstr.get()->next->text);
 }
 
-struct SettingsDeleter {
-    void operator()(KvSettings* settings) const { kv_settings_destroy(settings); }
-};
-using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+using kv::SettingsPtr;
 
 SettingsPtr settings_with(std::initializer_list<const char*> languages)
 {

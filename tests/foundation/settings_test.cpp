@@ -2,6 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/printout_paper.h"
 #include "foundation/remark_list.h"
 #include "foundation/langstr_test_helpers.h"
@@ -30,10 +31,7 @@ using kvtest::EnvVar;
 using kvtest::Langstr;
 using kvtest::Nodes;
 
-struct SettingsDeleter {
-    void operator()(KvSettings* settings) const { kv_settings_destroy(settings); }
-};
-using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+using kv::SettingsPtr;
 
 std::vector<std::string> languages_of(const KvSettings* settings)
 {
