@@ -4,6 +4,7 @@
 // the kv_ interface: callers there get plain pointers.
 
 #include "foundation/remark_list.h"
+#include "foundation/settings.h"
 
 #include <cairo.h>
 #include <glib-object.h>
@@ -70,6 +71,9 @@ struct ZipDiscardDeleter {
 struct RemarkListDeleter {
     void operator()(KvRemarkList* p) const { kv_remark_list_destroy(p); }
 };
+struct SettingsDeleter {
+    void operator()(KvSettings* p) const { kv_settings_destroy(p); }
+};
 struct ZipFileDeleter {
     void operator()(zip_file_t* p) const { zip_fclose(p); }
 };
@@ -95,5 +99,6 @@ using XsltTransformContextPtr = std::unique_ptr<xsltTransformContext, XsltTransf
 using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
 using RemarkListPtr = std::unique_ptr<KvRemarkList, RemarkListDeleter>;
+using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
 
 }  // namespace kv

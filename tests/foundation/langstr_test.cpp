@@ -1,3 +1,4 @@
+#include "foundation/guards.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 

@@ -4,6 +4,7 @@
 // and reads them back as (language, text) pairs; settings with preferred
 // languages.
 
+#include "foundation/guards.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 
@@ -27,15 +28,14 @@ inline Nodes nodes_of(const KvLangstr* langstr)
     return nodes;
 }
 
-struct SettingsDeleter {
-    void operator()(KvSettings* settings) const { kv_settings_destroy(settings); }
-};
-using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+using SettingsPtr = kv::SettingsPtr;
 
 // Settings with the given preferred languages, in order.
 inline SettingsPtr settings_with(const std::vector<const char*>& languages)
 {
     SettingsPtr settings(kv_settings_new(nullptr));
+    // kv_settings_new fills the list from the user's language.
+    kv_settings_destroy_preferred_languages(settings.get());
     for (const char* tag : languages)
         kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(tag));
     return settings;

@@ -4,6 +4,7 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,24 @@ std::string take(char* text)
 std::string or_null(const char* text)
 {
     return text ? text : "<NULL>";
+}
+
+EnvVar::EnvVar(const char* name, const char* value) : name_(name)
+{
+    if (const char* old = getenv(name))
+        old_ = old;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+EnvVar::~EnvVar()
+{
+    if (old_)
+        setenv(name_, old_->c_str(), 1);
+    else
+        unsetenv(name_);
 }
 
 TempDir::TempDir()
