@@ -19,9 +19,10 @@
 
 namespace {
 
-using SummaryPtr = std::unique_ptr<KvLayoutSummary, decltype(&kv_layout_summary_destroy)>;
-using LegacyPtr = std::unique_ptr<KvLegacyLayoutSummary, decltype(&kv_legacy_layout_free_summary)>;
-using ListPtr = std::unique_ptr<KvLayoutSummaryList, decltype(&kv_layout_summary_list_destroy)>;
+using SummaryPtr = kvtest::Owner<KvLayoutSummary, kv_layout_summary_destroy>;
+using LegacyPtr = kvtest::Owner<KvLegacyLayoutSummary, kv_legacy_layout_free_summary>;
+using ListPtr = kvtest::Owner<KvLayoutSummaryList, kv_layout_summary_list_destroy>;
+using SettingsPtr = kvtest::Owner<KvSettings, kv_settings_destroy>;
 
 std::string dump_languages(const KvLayoutSummary* s)
 {
@@ -133,7 +134,7 @@ protected:
     SummaryPtr read(const std::string& path)
     {
         kv_error_clear();
-        SummaryPtr summary(kv_layout_summary_read_from_file(path.c_str()), kv_layout_summary_destroy);
+        SummaryPtr summary(kv_layout_summary_read_from_file(path.c_str()));
         EXPECT_TRUE(summary) << kv_error_get();
         return summary;
     }
@@ -142,7 +143,7 @@ protected:
     std::string read_error(const std::string& path)
     {
         kv_error_clear();
-        SummaryPtr summary(kv_layout_summary_read_from_file(path.c_str()), kv_layout_summary_destroy);
+        SummaryPtr summary(kv_layout_summary_read_from_file(path.c_str()));
         EXPECT_FALSE(summary) << dump(summary.get());
         return kv_error_get();
     }
@@ -160,7 +161,7 @@ TEST_F(Layouts, ASimpleLayoutReadsItsLogoAndFooter)
     EXPECT_EQ(summary->path, path);
 
     // A clone holds copies of everything and outlives the original.
-    SummaryPtr clone(kv_layout_summary_clone(summary.get()), kv_layout_summary_destroy);
+    SummaryPtr clone(kv_layout_summary_clone(summary.get()));
     EXPECT_NE(clone->logo_image_file_name, summary->logo_image_file_name);
     EXPECT_NE(clone->footer, summary->footer);
     summary.reset();
@@ -205,7 +206,7 @@ TEST_F(Layouts, CustomMarkupTransformsAreReadOnlyFromSignedPackages)
     ASSERT_TRUE(summary);
     // The simple layout's children mean nothing here.
     EXPECT_EQ(dump(summary.get()), "0 [en:Museum] [] '4' {en-uk,sv} logo 0 <NULL>x<NULL> <NULL> 0 footer []");
-    SummaryPtr clone(kv_layout_summary_clone(summary.get()), kv_layout_summary_destroy);
+    SummaryPtr clone(kv_layout_summary_clone(summary.get()));
     summary.reset();
     EXPECT_EQ(dump(clone.get()), "0 [en:Museum] [] '4' {en-uk,sv} logo 0 <NULL>x<NULL> <NULL> 0 footer []");
 
@@ -367,12 +368,12 @@ TEST(LayoutLogoPlacements, ParsesARequiredAttribute)
 TEST(LayoutSummaryRecords, NewSummariesAreEmptyAndOwnTheirParts)
 {
     char path[] = "/layouts/new.layout";
-    SummaryPtr simple(kv_layout_summary_new(path, KV_LAYOUT_TYPE_SIMPLE), kv_layout_summary_destroy);
+    SummaryPtr simple(kv_layout_summary_new(path, KV_LAYOUT_TYPE_SIMPLE));
     path[1] = 'X';
     EXPECT_STREQ(simple->path, "/layouts/new.layout");
     EXPECT_EQ(dump(simple.get()), "1 [] [] <NULL> {} logo 0 <NULL>x<NULL> <NULL> 0 footer []");
 
-    SummaryPtr custom(kv_layout_summary_new(path, KV_LAYOUT_TYPE_CUSTOM_MARKUP_TRANSFORM), kv_layout_summary_destroy);
+    SummaryPtr custom(kv_layout_summary_new(path, KV_LAYOUT_TYPE_CUSTOM_MARKUP_TRANSFORM));
     char tag[] = "en-uk";
     KvLayoutLanguage* english = kv_layout_language_new(tag);
     tag[0] = 'x';
@@ -388,7 +389,7 @@ TEST(LayoutSummaryRecords, NewSummariesAreEmptyAndOwnTheirParts)
     kv_layout_language_destroy(nullptr);
     kv_layout_summary_destroy(nullptr);
 
-    ListPtr list(kv_layout_summary_list_new(), kv_layout_summary_list_destroy);
+    ListPtr list(kv_layout_summary_list_new());
     kv_layout_summary_list_add_layout_summary(list.get(), simple.release());
     kv_layout_summary_list_add_layout_summary(list.get(), custom.release());
     EXPECT_EQ(kv_layout_summary_get_index(list->tail), 2);
@@ -408,8 +409,7 @@ protected:
     LegacyPtr read(const std::string& xml)
     {
         return LegacyPtr(
-            kv_legacy_layout_read_summary(write_archive({{"layout.xml", xml}, {"start.xml", "<pelmar/>"}}).c_str()),
-            kv_legacy_layout_free_summary);
+            kv_legacy_layout_read_summary(write_archive({{"layout.xml", xml}, {"start.xml", "<pelmar/>"}}).c_str()));
     }
 
     kvtest::TempDir dir;
@@ -422,7 +422,7 @@ TEST_F(LegacyLayouts, ALegacyLayoutReadsEveryPart)
     EXPECT_EQ(dump(summary.get()), legacy_dump);
     EXPECT_EQ(summary->path, dir.file("legacy.layout"));
 
-    LegacyPtr clone(kv_legacy_layout_clone_summary(summary.get()), kv_legacy_layout_free_summary);
+    LegacyPtr clone(kv_legacy_layout_clone_summary(summary.get()));
     EXPECT_NE(clone->papers, summary->papers);
     summary.reset();
     EXPECT_EQ(dump(clone.get()), legacy_dump);
@@ -501,8 +501,7 @@ TEST_F(LegacyLayouts, ArchivesThatDoNotOpenKeepTheLowerLayersMessages)
 
 TEST(LayoutDisplayTexts, NameAuthorAndVersionInThePreferredLanguage)
 {
-    std::unique_ptr<KvSettings, decltype(&kv_settings_destroy)> settings(kv_settings_new("/workspace"),
-                                                                       kv_settings_destroy);
+    SettingsPtr settings(kv_settings_new("/workspace"));
     kv_settings_destroy_preferred_languages(settings.get());
     kv_settings_add_preferred_language(settings.get(), kv_settings_language_new("sv"));
 
@@ -523,8 +522,8 @@ TEST(LayoutDisplayTexts, NameAuthorAndVersionInThePreferredLanguage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        SummaryPtr summary(kv_layout_summary_new("x.layout", KV_LAYOUT_TYPE_SIMPLE), kv_layout_summary_destroy);
-        LegacyPtr legacy(g_new0(KvLegacyLayoutSummary, 1), kv_legacy_layout_free_summary);
+        SummaryPtr summary(kv_layout_summary_new("x.layout", KV_LAYOUT_TYPE_SIMPLE));
+        LegacyPtr legacy(g_new0(KvLegacyLayoutSummary, 1));
         for (const auto& [language, text] : c.name) {
             kv_langstr_set_translation(&summary->name, language, text);
             kv_langstr_set_translation(&legacy->name, language, text);
@@ -555,7 +554,7 @@ TEST_F(Layouts, TheFolderListingReadsEveryLayoutPackageInOrder)
     ASSERT_TRUE(kv_fs_utils_create_folder(dir.file("folder.layout").c_str()));
 
     kv_error_clear();
-    ListPtr list(kv_layout_summary_list_read_from_folder(dir.path().c_str()), kv_layout_summary_list_destroy);
+    ListPtr list(kv_layout_summary_list_read_from_folder(dir.path().c_str()));
     ASSERT_TRUE(list) << kv_error_get();
     std::string listed;
     KV_DLIST_FOR(summary, list->head) listed += kvtest::dump(summary->name) + " " + summary->path + "\n";
