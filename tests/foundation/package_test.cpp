@@ -5,16 +5,11 @@
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/zip.h"
+#include "package_test_helpers.h"
 #include "support/test_support.h"
 #include "zip_test_helpers.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
-#include <nettle/bignum.h>
-#include <nettle/buffer.h>
-#include <nettle/knuth-lfib.h>
-#include <nettle/rsa.h>
-#include <nettle/sha2.h>
 
 #include <set>
 #include <string>
@@ -26,78 +21,14 @@ const std::string layout_xml =
     "<?xml version=\"1.0\"?>\n<layout type=\"simple\"><name>Condition report</name></layout>\n";
 const std::string logo_bytes = "not really a picture, but bytes all the same";
 
-// A throwaway 4096-bit key pair, made once per test program.
-struct KeyPair {
-    rsa_public_key public_key;
-    rsa_private_key private_key;
-    std::string public_sexp;
-};
-
-KeyPair* key_pair = nullptr;
-
-const KeyPair& test_key_pair()
-{
-    if (key_pair)
-        return *key_pair;
-    key_pair = new KeyPair;
-    rsa_public_key_init(&key_pair->public_key);
-    rsa_private_key_init(&key_pair->private_key);
-    mpz_set_ui(key_pair->public_key.e, 65537);
-    knuth_lfib_ctx random;
-    knuth_lfib_init(&random, 20240611);
-    EXPECT_TRUE(rsa_generate_keypair(&key_pair->public_key, &key_pair->private_key, &random,
-                                     reinterpret_cast<nettle_random_func*>(knuth_lfib_random), nullptr, nullptr,
-                                     4096, 0));
-    nettle_buffer buffer;
-    nettle_buffer_init(&buffer);
-    EXPECT_TRUE(rsa_keypair_to_sexp(&buffer, "rsa-pkcs1", &key_pair->public_key, nullptr));
-    key_pair->public_sexp.assign(reinterpret_cast<const char*>(buffer.contents), buffer.size);
-    nettle_buffer_clear(&buffer);
-    return *key_pair;
-}
-
-std::string scrambled(std::string bytes, guint64 key)
-{
-    // Written out here rather than through the function under test.
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ ((key >> (8 * (i % 8))) & 0xFF));
-    return bytes;
-}
-
-std::string package_header(int version, guint64 key)
-{
-    return kvtest::ByteWriter().cstr("Kavelstrom layout").u8(static_cast<uint8_t>(version)).u64(key).data();
-}
-
-// A signed package as a publisher makes one.
-std::string sign_package(const std::string& zip, guint64 key, const rsa_private_key& private_key)
-{
-    const std::string archive = scrambled(zip, key);
-    sha512_ctx hash;
-    sha512_init(&hash);
-    sha512_update(&hash, archive.size(), reinterpret_cast<const uint8_t*>(archive.data()));
-    uint8_t digest[SHA512_DIGEST_SIZE];
-    sha512_digest(&hash, sizeof digest, digest);
-    mpz_t signature;
-    mpz_init(signature);
-    EXPECT_TRUE(rsa_sha512_sign_digest(&private_key, digest, signature));
-    std::string signature_bytes(KV_PACKAGE_SIGNATURE_SIZE, '\0');
-    nettle_mpz_get_str_256(signature_bytes.size(), reinterpret_cast<uint8_t*>(signature_bytes.data()), signature);
-    mpz_clear(signature);
-    return package_header(KV_PACKAGE_VERSION_SIGNED, key) + signature_bytes + archive;
-}
+using kvtest::package_header;
+using kvtest::scrambled;
+using kvtest::sign_package;
+using kvtest::test_key_pair;
 
 class Package : public testing::Test {
 protected:
-    static void TearDownTestSuite()
-    {
-        if (!key_pair)
-            return;
-        rsa_public_key_clear(&key_pair->public_key);
-        rsa_private_key_clear(&key_pair->private_key);
-        delete key_pair;
-        key_pair = nullptr;
-    }
+    static void TearDownTestSuite() { kvtest::free_test_key_pair(); }
 
     void SetUp() override { zip = kvtest::make_zip({{"layout.xml", layout_xml, true}, {"logo.png", logo_bytes}}); }
     void TearDown() override { kv_package_set_public_key_path(nullptr); }
@@ -230,14 +161,14 @@ TEST_F(Package, ReadingFailuresCarryTheirMessages)
 
 TEST_F(Package, AnArchiveThatDoesNotOpenFreesTheSource)
 {
-    const std::string package = package_header(KV_PACKAGE_VERSION_UNSIGNED, 7) + scrambled("no archive here", 7);
+    const std::string package = kvtest::unsigned_package("no archive here", 7);
     EXPECT_EQ(kv_package_open_zip_archive_for_reading(write(package).c_str(), nullptr), nullptr);
     EXPECT_STREQ(kv_error_get(), "Could not open data from source.\n\nNot a zip archive");
 }
 
 TEST_F(Package, ASignedPackageOpensOnlyWhenItsSignatureVerifies)
 {
-    const KeyPair& keys = test_key_pair();
+    const kvtest::KeyPair& keys = test_key_pair();
     ASSERT_EQ(keys.public_sexp.size(), 560u);
     ASSERT_EQ(keys.public_sexp.rfind("(10:public-key(9:rsa-pkcs1(1:n513:", 0), 0u);
     install_test_public_key();
@@ -263,7 +194,7 @@ TEST_F(Package, ASignedPackageOpensOnlyWhenItsSignatureVerifies)
 TEST_F(Package, TheSameChangeInAnUnsignedPackageFailsInTheZipLayer)
 {
     const guint64 key = 0x1122334455667788ull;
-    std::string package = package_header(KV_PACKAGE_VERSION_UNSIGNED, key) + scrambled(zip, key);
+    std::string package = kvtest::unsigned_package(zip, key);
     EXPECT_EQ(open_members(write(package)), both_members) << kv_error_get();
 
     package[KV_PACKAGE_UNSIGNED_ARCHIVE_OFFSET + layout_text_position() + 10] ^= 0x01;
