@@ -8,6 +8,10 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+// clang-format off
+#include <stdio.h>
+#include <jpeglib.h>
+// clang-format on
 
 #include <string>
 #include <vector>
@@ -162,6 +166,86 @@ TEST(JpegDecoder, TruncatedDataStillDecodes)
             EXPECT_TRUE(near_rgb(pixels.get()[0], kvtest::rgb_of(source[0]), 12));
         }
     }
+}
+
+// A one-component JPEG made by libjpeg directly (its default error
+// handling ends the process, which suits a test).
+std::string grey_jpeg(const std::vector<guint8>& samples, int width, int height)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &out, &length);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(cinfo.next_scanline) * width);
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), length);
+    free(out);
+    return bytes;
+}
+
+TEST(JpegDecoder, GreyImagesBecomeOpaqueGreyWords)
+{
+    const std::string bytes = grey_jpeg({0, 128, 255, 60}, 2, 2);
+    gint32 w = 0;
+    gint32 h = 0;
+    Pixels pixels(kv_jpeg_decompress_from_memory(bytes.data(), bytes.size(), &w, &h));
+    ASSERT_TRUE(pixels) << kv_error_get();
+    ASSERT_EQ(w * h, 4);
+    const int levels[] = {0, 128, 255, 60};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pixels.get()[i] >> 24, 0xFFu);
+        EXPECT_TRUE(near_rgb(pixels.get()[i], {levels[i], levels[i], levels[i]}, 2)) << i;
+    }
+}
+
+// libjpeg skips segments it does not use; one longer than a stream's chunk
+// is skipped in the stream itself.
+TEST(JpegDecoder, SkipsLongSegmentsInEveryKindOfStream)
+{
+    const std::string plain = jpeg_bytes(kvtest::red_blue_pixels(16, 16), 16, 16, 95);
+    const std::string comment(10000, 'c');
+    const std::string app = std::string("\xFF\xE5", 2) + char((comment.size() + 2) >> 8) +
+                            char((comment.size() + 2) & 0xFF) + comment;
+    const std::string bytes = plain.substr(0, 2) + app + plain.substr(2);
+
+    kvtest::TempDir dir;
+    kvtest::write_file(dir.file("a.jpg"), bytes);
+    const std::string archive_bytes = kvtest::make_zip({{"a.jpg", bytes}});
+    kv::ZipPtr archive(kv_zip_open_archive_for_reading_from_buffer(archive_bytes.data(), archive_bytes.size()));
+    ASSERT_TRUE(archive);
+    kv::FilePtr file(fopen(dir.file("a.jpg").c_str(), "rb"));
+    ASSERT_TRUE(file);
+
+    gint32 w = 0;
+    gint32 h = 0;
+    Pixels from_memory(kv_jpeg_decompress_from_memory(bytes.data(), bytes.size(), &w, &h));
+    Pixels from_file(kv_jpeg_decompress_from_file(file.get(), &w, &h));
+    Pixels from_zip(kv_jpeg_decompress_from_zip_file_path(archive.get(), "a.jpg", &w, &h));
+    for (const Pixels* pixels : {&from_memory, &from_file, &from_zip}) {
+        ASSERT_TRUE(*pixels) << kv_error_get();
+        EXPECT_TRUE(near_rgb(pixels->get()[0], {255, 0, 0}, 4));
+        EXPECT_TRUE(near_rgb(pixels->get()[15], {0, 0, 255}, 4));
+    }
+    EXPECT_EQ(w, 16);
+
+    // A segment that runs past the end of memory data is a read error.
+    const std::string cut = bytes.substr(0, 3000);
+    EXPECT_EQ(kv_jpeg_decompress_from_memory(cut.data(), cut.size(), &w, &h), nullptr);
+    EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nJPEG failure: Input file read error");
 }
 
 TEST(JpegDecoder, FailuresCarryLibjpegsMessage)
