@@ -38,8 +38,8 @@ TIFF* open_quietly(const char* path)
     if (!options)
         return nullptr;
     // libtiff's own buffers stay within what the pixel buffer may take.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(),
-                                        static_cast<tmsize_t>(std::min<guint64>(kv_pixelbuf_get_memory_cap(), G_MAXSSIZE)));
+    const guint64 cap = std::min<guint64>(kv_pixelbuf_get_memory_cap(), G_MAXSSIZE);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(cap));
     return TIFFOpenExt(path, "r", options.get());
 }
 

@@ -16,6 +16,7 @@
 
 namespace {
 
+using kvtest::starts_with;
 using kvtest::Canvas;
 using kvtest::near_rgb;
 using kvtest::Rgb;
@@ -24,11 +25,6 @@ constexpr Rgb red{255, 0, 0};
 constexpr Rgb blue{0, 0, 255};
 constexpr Rgb white{255, 255, 255};
 constexpr Rgb half_red_on_white{255, 128, 128};
-
-bool starts_with(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // A 10 x 10 raster, left half red and right half blue.
 KvGfxImage* red_blue_image(int format = KV_GFX_IMAGE_FORMAT_RGB24)
@@ -278,10 +274,11 @@ TEST_F(GfxImageZip, ReadsJpegPngAndSvgMembers)
         const std::string* bytes;
         const char* mime_type;
     };
+    const int raster = KV_GFX_IMAGE_KIND_RASTER;
     const Case cases[] = {
-        {"a.jpg", KV_FILE_TYPE_JPEG, KV_GFX_IMAGE_KIND_RASTER, CAIRO_FORMAT_RGB24, &jpeg_, CAIRO_MIME_TYPE_JPEG},
-        {"opaque.png", KV_FILE_TYPE_PNG, KV_GFX_IMAGE_KIND_RASTER, CAIRO_FORMAT_RGB24, &opaque_png_, CAIRO_MIME_TYPE_PNG},
-        {"alpha.png", KV_FILE_TYPE_PNG, KV_GFX_IMAGE_KIND_RASTER, CAIRO_FORMAT_ARGB32, &alpha_png_, CAIRO_MIME_TYPE_PNG},
+        {"a.jpg", KV_FILE_TYPE_JPEG, raster, CAIRO_FORMAT_RGB24, &jpeg_, CAIRO_MIME_TYPE_JPEG},
+        {"opaque.png", KV_FILE_TYPE_PNG, raster, CAIRO_FORMAT_RGB24, &opaque_png_, CAIRO_MIME_TYPE_PNG},
+        {"alpha.png", KV_FILE_TYPE_PNG, raster, CAIRO_FORMAT_ARGB32, &alpha_png_, CAIRO_MIME_TYPE_PNG},
         {"a.svg", KV_FILE_TYPE_SVG, KV_GFX_IMAGE_KIND_SVG, CAIRO_FORMAT_INVALID, nullptr, nullptr},
     };
     for (const Case& c : cases) {

@@ -18,15 +18,11 @@
 
 namespace {
 
+using kvtest::starts_with;
 using kvtest::jpeg_bytes;
 using kvtest::make_pixels;
 using kvtest::near_rgb;
 using kvtest::Pixels;
-
-bool starts_with(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // Busy content, so that the scan data is long.
 std::vector<guint32> noise_pixels(int width, int height)

@@ -12,16 +12,9 @@
 
 namespace {
 
+using kvtest::bytes;
 using kvtest::PngSpec;
 using kvtest::Pixels;
-
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values)
-        s.push_back(char(v));
-    return s;
-}
 
 struct Decoded {
     std::vector<guint32> words;
@@ -180,7 +173,8 @@ TEST(PngSignature, NeedsAllEightBytes)
 
 TEST(PngDecoder, Failures)
 {
-    const std::string good = kvtest::png_bytes({2, 2, PNG_COLOR_TYPE_RGB, 8, {std::string(6, 'a'), std::string(6, 'b')}});
+    const std::string good =
+        kvtest::png_bytes({2, 2, PNG_COLOR_TYPE_RGB, 8, {std::string(6, 'a'), std::string(6, 'b')}});
     struct Case {
         const char* name;
         std::string data;

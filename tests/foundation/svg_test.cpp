@@ -13,13 +13,9 @@
 
 namespace {
 
+using kvtest::starts_with;
 using kvtest::Canvas;
 using kvtest::near_rgb;
-
-bool starts_with(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 KvGfxImage* svg_image(const std::string& text, int keep_image_data = 0)
 {
@@ -44,8 +40,8 @@ TEST(Svg, SizeIsTheDocumentsUnroundedIntrinsicSize)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        const std::string text =
-            std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.attributes + "><rect width='5' height='5'/></svg>";
+        const std::string text = std::string("<svg xmlns='http://www.w3.org/2000/svg' ") + c.attributes +
+                                 "><rect width='5' height='5'/></svg>";
         kv::GfxImagePtr image(svg_image(text));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->kind, KV_GFX_IMAGE_KIND_SVG);
@@ -90,7 +86,8 @@ TEST(Svg, ReadsZipMembersAndReportsStreamFailures)
     kv::InputStreamPtr missing(kv_input_stream_new_for_zip_file_path(archive.get(), "b.svg"));
     EXPECT_EQ(kv_svg_parse(missing.get(), 0), nullptr);
     EXPECT_PRED2(starts_with, kv_error_get(),
-                 "Could not read SVG data.\n\nOpening compressed input file failed.\n\nCould not open compressed file.");
+                 "Could not read SVG data.\n\nOpening compressed input file failed.\n\n"
+                 "Could not open compressed file.");
 }
 
 // Documents come from layouts and resources: whatever they point at outside
@@ -99,14 +96,15 @@ TEST(Svg, ReadsZipMembersAndReportsStreamFailures)
 TEST(Svg, NothingOutsideTheDocumentIsLoaded)
 {
     kvtest::TempDir dir;
-    const kvtest::PngSpec red{4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<std::string>(4, std::string("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 12))};
+    const std::string red_row("\xFF\0\0\xFF\0\0\xFF\0\0\xFF\0\0", 12);
+    const kvtest::PngSpec red{4, 4, PNG_COLOR_TYPE_RGB, 8, std::vector<std::string>(4, red_row)};
     const std::string png = kvtest::png_bytes(red);
     const std::string path = dir.file("red.png");
     kvtest::write_file(path, png);
     kv::GStr base64(g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size()));
     kv::GStr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
-    kvtest::write_file(dir.file("part.svg"),
-                       "<svg xmlns='http://www.w3.org/2000/svg'><rect id='r' width='10' height='10' fill='red'/></svg>");
+    kvtest::write_file(dir.file("part.svg"), "<svg xmlns='http://www.w3.org/2000/svg'>"
+                                             "<rect id='r' width='10' height='10' fill='red'/></svg>");
     kv::GStr part_uri(g_filename_to_uri(dir.file("part.svg").c_str(), nullptr, nullptr));
 
     const std::string text =

@@ -11,18 +11,11 @@
 
 namespace {
 
+using kvtest::bytes;
 using kvtest::near_rgb;
 using kvtest::Pixels;
 using kvtest::TiffSpec;
 using kvtest::write_tiff;
-
-std::string bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values)
-        s.push_back(char(v));
-    return s;
-}
 
 std::vector<guint32> decode(const std::string& path, gint32 expected_width, gint32 expected_height)
 {
