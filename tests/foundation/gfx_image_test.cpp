@@ -179,6 +179,22 @@ TEST(GfxImage, SvgBecomesARecordingOfItsOwnSize)
     EXPECT_EQ(again->surface, raster->surface);
 }
 
+TEST(GfxImage, ContextsInErrorFailTheDraw)
+{
+    kv::CairoSurfacePtr broken(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, -1));
+    kv::CairoPtr cr(cairo_create(broken.get()));
+    kv::GfxImagePtr svg(red_blue_svg());
+    EXPECT_FALSE(kv_gfx_image_draw(svg.get(), cr.get(), 0, 0));
+    EXPECT_PRED2(starts_with, kv_error_get(), "Could not render SVG image.\n\n");
+    kv_error_clear();
+    EXPECT_FALSE(kv_gfx_image_draw_with_alpha(svg.get(), cr.get(), 0, 0, 0.5));
+    EXPECT_STRNE(kv_error_get(), "");
+    kv::GfxImagePtr raster(red_blue_image());
+    kv_error_clear();
+    EXPECT_FALSE(kv_gfx_image_draw(raster.get(), cr.get(), 0, 0));
+    EXPECT_STRNE(kv_error_get(), "");
+}
+
 TEST(GfxImage, ImageSurfacesGiveTheirSize)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 7, 3);
