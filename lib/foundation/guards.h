@@ -3,8 +3,11 @@
 // Scope guards for C handles used inside function bodies. They never cross
 // the kv_ interface: callers there get plain pointers.
 
+#include "foundation/gfx_image.h"
+#include "foundation/image.h"
 #include "foundation/remark_list.h"
 #include "foundation/settings.h"
+#include "foundation/stream.h"
 
 #include <cairo.h>
 #include <glib-object.h>
@@ -77,6 +80,18 @@ struct SettingsDeleter {
 struct ZipFileDeleter {
     void operator()(zip_file_t* p) const { zip_fclose(p); }
 };
+struct InputStreamDeleter {
+    void operator()(KvInputStream* p) const { kv_input_stream_destroy(p); }
+};
+struct ImageDeleter {
+    void operator()(KvImage* p) const { kv_image_destroy(p); }
+};
+struct ImageDecompressedDeleter {
+    void operator()(KvImageDecompressed* p) const { kv_image_decompressed_unref(p); }
+};
+struct GfxImageDeleter {
+    void operator()(KvGfxImage* p) const { kv_gfx_image_destroy(p); }
+};
 
 template <class T>
 using GPtr = std::unique_ptr<T, GFreeDeleter>;
@@ -100,5 +115,10 @@ using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
 using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
 using RemarkListPtr = std::unique_ptr<KvRemarkList, RemarkListDeleter>;
 using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+using InputStreamPtr = std::unique_ptr<KvInputStream, InputStreamDeleter>;
+using ImagePtr = std::unique_ptr<KvImage, ImageDeleter>;
+// A counted reference to an image's decoded copy.
+using ImageDecompressedRef = std::unique_ptr<KvImageDecompressed, ImageDecompressedDeleter>;
+using GfxImagePtr = std::unique_ptr<KvGfxImage, GfxImageDeleter>;
 
 }  // namespace kv

@@ -331,6 +331,18 @@ guint8* kv_output_stream_get_memory_data(KvOutputStream* stream, gsize* length)
     return data;
 }
 
+namespace {
+
+void free_output_stream(KvOutputStream* stream)
+{
+    if (stream->memory)
+        g_byte_array_free(stream->memory, TRUE);
+    g_free(stream->failure);
+    g_free(stream);
+}
+
+}  // namespace
+
 int kv_output_stream_destroy(KvOutputStream* stream)
 {
     if (!stream)
@@ -343,11 +355,16 @@ int kv_output_stream_destroy(KvOutputStream* stream)
         kv_error_append("File write error.");
         ok = 0;
     }
-    if (stream->memory)
-        g_byte_array_free(stream->memory, TRUE);
-    g_free(stream->failure);
-    g_free(stream);
+    free_output_stream(stream);
     return ok;
+}
+
+void kv_output_stream_abandon(KvOutputStream* stream)
+{
+    if (!stream)
+        return;
+    kv_fs_utils_atomic_file_discard(stream->atomic_file);
+    free_output_stream(stream);
 }
 
 namespace {

@@ -100,6 +100,11 @@ guint8* kv_output_stream_get_memory_data(KvOutputStream* stream, gsize* length);
 // write error." (in front of the cause when putting it in place failed).
 int kv_output_stream_destroy(KvOutputStream* stream);
 
+// Frees the stream after a failure of the caller's own: a file made from a
+// path is removed and the target left as it was. NULL is allowed; sets no
+// error.
+void kv_output_stream_abandon(KvOutputStream* stream);
+
 // Chunk by chunk to the end.
 int kv_stream_copy(KvInputStream* input, KvOutputStream* output);
 // Everything into new memory with one NUL byte appended that *length does

@@ -1,5 +1,6 @@
 #include "model/view.h"
 
+#include "foundation/image.h"
 #include "model/closeup.h"
 #include "model/mark.h"
 #include "model/record.h"
@@ -26,21 +27,6 @@ struct Owned<KvViewAppearance> : OwnsNothing {
 }  // namespace kv::record
 
 namespace {
-
-KvViewImageSizeFunc image_size_func = nullptr;
-
-struct Size {
-    gint32 width = 0;
-    gint32 height = 0;
-};
-
-Size image_size(const KvView* view)
-{
-    Size size;
-    if (view->image && image_size_func)
-        image_size_func(view->image, &size.width, &size.height);
-    return size;
-}
 
 // Damaged files can hold any band sizes: add in 64 bits and keep the result
 // within 32.
@@ -76,17 +62,12 @@ KvMark* kv_view_get_mark(KvView* view, int index)
 
 gint32 kv_view_get_width(const KvView* view)
 {
-    return framed(image_size(view).width, view);
+    return framed(view->image ? view->image->width : 0, view);
 }
 
 gint32 kv_view_get_height(const KvView* view)
 {
-    return framed(image_size(view).height, view);
-}
-
-void kv_view_set_image_size_func(KvViewImageSizeFunc func)
-{
-    image_size_func = func;
+    return framed(view->image ? view->image->height : 0, view);
 }
 
 KV_RECORD_FAMILY(kv_view_appearance, KvViewAppearance)

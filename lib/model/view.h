@@ -50,14 +50,10 @@ int kv_view_get_index(const KvView* view);
 void kv_view_add_mark(KvView* view, KvMark* mark);
 // The mark at a 0-based position; NULL past the end.
 KvMark* kv_view_get_mark(KvView* view, int index);
-// The image's size plus twice the three bands, kept within 32 bits.
+// The image's size (0 x 0 without an image) plus twice the three bands,
+// kept within 32 bits.
 gint32 kv_view_get_width(const KvView* view);
 gint32 kv_view_get_height(const KvView* view);
-
-// The pixel size of an image. The image module sets it at start-up; until
-// then, and for a view without an image, the image counts as 0 x 0.
-typedef void (*KvViewImageSizeFunc)(const KvImage* image, gint32* width, gint32* height);
-void kv_view_set_image_size_func(KvViewImageSizeFunc func);
 
 // Every other field zero, every list empty.
 KvViewAppearance* kv_view_appearance_new(KvView* view);

@@ -37,47 +37,69 @@ TEST_F(Resources, OpeningTwiceKeepsTheArchive)
     EXPECT_TRUE(kv_resources_open());
 }
 
-TEST_F(Resources, PngMembersLoadAtTheirOwnOrTheGivenSize)
+TEST_F(Resources, PngMembersLoadAtTheirOwnSize)
 {
     struct Case {
         const char* name;
         int width, height;
-        int loaded_width, loaded_height;
     };
     const Case cases[] = {
-        {"menu.png", 16, 16, 16, 16},
-        {"checkbox_on.png", 0, 0, 14, 14},
-        {"splash.png", 0, 0, 600, 360},
-        {"zoom_in.png", 32, 24, 32, 24},
+        {"menu.png", 16, 16},
+        {"checkbox_on.png", 14, 14},
+        {"splash.png", 600, 360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        kv::CairoSurfacePtr image(kv_resources_load_image(c.name, c.width, c.height));
+        kv::GfxImagePtr image(kv_resources_load_image(c.name, KV_FILE_TYPE_PNG, 0));
         ASSERT_TRUE(image) << kv_error_get();
-        EXPECT_EQ(cairo_surface_get_type(image.get()), CAIRO_SURFACE_TYPE_IMAGE);
-        EXPECT_EQ(cairo_image_surface_get_width(image.get()), c.loaded_width);
-        EXPECT_EQ(cairo_image_surface_get_height(image.get()), c.loaded_height);
-        EXPECT_GT(painted_pixels(image.get()), c.loaded_width * c.loaded_height / 8);
+        EXPECT_EQ(image->kind, KV_GFX_IMAGE_KIND_RASTER);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        EXPECT_EQ(cairo_surface_get_type(image->surface), CAIRO_SURFACE_TYPE_IMAGE);
+        EXPECT_GT(painted_pixels(image->surface), c.width * c.height / 8);
+        const unsigned char* mime = nullptr;
+        unsigned long length = 0;
+        cairo_surface_get_mime_data(image->surface, CAIRO_MIME_TYPE_PNG, &mime, &length);
+        EXPECT_EQ(mime, nullptr);
     }
+}
+
+TEST_F(Resources, KeptBytesGoWithTheImage)
+{
+    kv::GfxImagePtr image(kv_resources_load_image("save.png", KV_FILE_TYPE_PNG, 1));
+    ASSERT_TRUE(image) << kv_error_get();
+    const unsigned char* mime = nullptr;
+    unsigned long length = 0;
+    cairo_surface_get_mime_data(image->surface, CAIRO_MIME_TYPE_PNG, &mime, &length);
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mime), 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(Resources, SvgMembersLoadAsDocuments)
+{
+    kv::GfxImagePtr image(kv_resources_load_image("logo.svg", KV_FILE_TYPE_SVG, 0));
+    ASSERT_TRUE(image) << kv_error_get();
+    EXPECT_EQ(image->kind, KV_GFX_IMAGE_KIND_SVG);
+    EXPECT_GT(image->width, 0);
 }
 
 TEST_F(Resources, MembersThatCannotBeLoadedFail)
 {
-    EXPECT_EQ(kv_resources_load_image("missing.png", 16, 16), nullptr);
+    EXPECT_EQ(kv_resources_load_image("missing.png", KV_FILE_TYPE_PNG, 0), nullptr);
     EXPECT_STREQ(kv_error_get(),
-                 "Could not load image resource.\n\nOpening compressed input file failed.\n\n"
+                 "Could not load image resource.\n\nCould not load PNG.\n\nOpening compressed input file failed.\n\n"
                  "Could not open compressed file.\n\nNo such file");
 
-    EXPECT_EQ(kv_resources_load_image("logo.svg", 0, 0), nullptr);
-    EXPECT_STREQ(kv_error_get(), "Could not load image resource.\n\nUnsupported image file type: SVG");
+    EXPECT_EQ(kv_resources_load_image("logo.svg", KV_FILE_TYPE_TIFF, 0), nullptr);
+    EXPECT_STREQ(kv_error_get(), "Could not load image resource.\n\nUnsupported image file type: TIFF");
 }
 
 TEST(ResourcesLifetime, LoadingOpensTheArchiveWhenNeeded)
 {
     kv_resources_clean_up();
-    kv::CairoSurfacePtr image(kv_resources_load_image("save.png", 0, 0));
+    kv::GfxImagePtr image(kv_resources_load_image("save.png", KV_FILE_TYPE_PNG, 0));
     ASSERT_TRUE(image) << kv_error_get();
-    EXPECT_EQ(cairo_image_surface_get_width(image.get()), 16);
+    EXPECT_EQ(image->width, 16);
     kv_resources_clean_up();
     kv_resources_clean_up();
 }

@@ -392,6 +392,26 @@ TEST(OutputStream, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"target"});
 }
 
+TEST(OutputStream, AnAbandonedFileLeavesTheOldOneAndNoTemporaryFile)
+{
+    kvtest::TempDir dir;
+    const std::string target = dir.file("target");
+    kvtest::write_file(target, "old content");
+    KvOutputStream* stream = kv_output_stream_new_for_file_path(target.c_str());
+    EXPECT_TRUE(kv_output_stream_write(stream, "half", 4));
+    kv_error_set("kept");
+    kv_output_stream_abandon(stream);
+    EXPECT_STREQ(kv_error_get(), "kept");
+    EXPECT_EQ(kvtest::read_file(target), "old content");
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"target"});
+
+    kv_output_stream_abandon(kv_output_stream_new_for_file_path(dir.file("missing/target").c_str()));
+    KvOutputStream* memory = kv_output_stream_new_for_memory();
+    EXPECT_TRUE(kv_output_stream_write(memory, "x", 1));
+    kv_output_stream_abandon(memory);
+    kv_output_stream_abandon(nullptr);
+}
+
 TEST(OutputStream, AFileThatCannotBePutInPlaceFailsOnDestroy)
 {
     kvtest::TempDir dir;

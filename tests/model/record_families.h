@@ -6,6 +6,8 @@
 
 #include "model_test_helpers.h"
 
+#include "foundation/image.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +71,7 @@ struct FamilyBase {
 // Records that others refer to without owning them.
 inline KvMark referenced_mark{};
 inline KvView referenced_view{};
-inline int referenced_image = 0;
+inline KvImage referenced_image{};
 
 struct FieldFamily
     : FamilyBase<KvTextSheetField, KvTextSheetRow, &KvTextSheetRow::fields_tail, kv_text_sheet_row_add_field,
@@ -302,7 +304,7 @@ struct ViewFamily
     static T* make(int n)
     {
         T* view = kv_view_new();
-        view->image = reinterpret_cast<KvImage*>(&referenced_image);
+        view->image = &referenced_image;
         view->sides_size = n;
         view->frame_size = 5;
         view->mount_size = 7;

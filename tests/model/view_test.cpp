@@ -1,5 +1,7 @@
 #include "model_test_helpers.h"
 
+#include "foundation/image.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,32 +11,16 @@ namespace {
 using kvtest::dump;
 using kvtest::langstr;
 
-// Stands in for an image: the view only passes the pointer to the size
-// function.
-struct FakeImage {
-    gint32 width;
-    gint32 height;
-};
-
-KvImage* as_image(FakeImage* image)
+// An image record with only its size set: the view reads nothing else.
+KvImage sized_image(gint32 width, gint32 height)
 {
-    return reinterpret_cast<KvImage*>(image);
+    KvImage image{};
+    image.width = width;
+    image.height = height;
+    return image;
 }
 
-void fake_image_size(const KvImage* image, gint32* width, gint32* height)
-{
-    const auto* fake = reinterpret_cast<const FakeImage*>(image);
-    *width = fake->width;
-    *height = fake->height;
-}
-
-class ViewSize : public ::testing::Test {
-protected:
-    ViewSize() { kv_view_set_image_size_func(fake_image_size); }
-    ~ViewSize() override { kv_view_set_image_size_func(nullptr); }
-};
-
-TEST_F(ViewSize, WithoutAnImageOnlyTheBandsCount)
+TEST(ViewSize, WithoutAnImageOnlyTheBandsCount)
 {
     kvtest::ViewPtr view(kv_view_new());
     view->sides_size = 1;
@@ -44,16 +30,17 @@ TEST_F(ViewSize, WithoutAnImageOnlyTheBandsCount)
     EXPECT_EQ(kv_view_get_height(view.get()), 12);
 }
 
-TEST(ViewSizeWithoutSizeFunction, ImageCountsAsEmpty)
+TEST(ViewSize, TakesWidthAndHeightFromTheImage)
 {
-    FakeImage image{800, 600};
+    KvImage image = sized_image(800, 600);
     kvtest::ViewPtr view(kv_view_new());
-    view->image = as_image(&image);
+    view->image = &image;
     view->mount_size = 4;
-    EXPECT_EQ(kv_view_get_width(view.get()), 8);
+    EXPECT_EQ(kv_view_get_width(view.get()), 808);
+    EXPECT_EQ(kv_view_get_height(view.get()), 608);
 }
 
-TEST_F(ViewSize, IsTheImagePlusTwiceTheBandsWithin32Bits)
+TEST(ViewSize, IsTheImagePlusTwiceTheBandsWithin32Bits)
 {
     struct Row {
         gint32 image;
@@ -80,9 +67,9 @@ TEST_F(ViewSize, IsTheImagePlusTwiceTheBandsWithin32Bits)
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.image) + " " + std::to_string(row.sides) + " " + std::to_string(row.frame)
                      + " " + std::to_string(row.mount));
-        FakeImage image{row.image, row.image};
+        KvImage image = sized_image(row.image, row.image);
         kvtest::ViewPtr view(kv_view_new());
-        view->image = as_image(&image);
+        view->image = &image;
         view->sides_size = row.sides;
         view->frame_size = row.frame;
         view->mount_size = row.mount;
@@ -108,9 +95,9 @@ TEST(View, GetMarkByPosition)
 
 TEST(View, CloneSharesTheImageAndCopiesTheMarks)
 {
-    FakeImage image{1, 1};
+    KvImage image = sized_image(1, 1);
     kvtest::ViewPtr view(kv_view_new());
-    view->image = as_image(&image);
+    view->image = &image;
     kv_view_add_mark(view.get(), kv_mark_new());
     kvtest::ViewPtr copy(kv_view_clone(view.get()));
     EXPECT_EQ(copy->image, view->image);
