@@ -12,6 +12,8 @@
 
 #include <glib.h>
 
+#include <array>
+
 // An open dialog for files of the given types: a combined entry named
 // `filter_name` (NULL: "Matching files") when there is more than one type,
 // one entry per type and "All files". `title` NULL gives "Open".
@@ -26,17 +28,17 @@ template <class... Types>
 char* kv_file_dialog_get_file_path_for_reading(KvWindowStack* stack, const char* title, const char* filter_name,
                                                Types... types)
 {
-    const KvFileType array[] = {static_cast<KvFileType>(types)...};
-    return kv_file_dialog_get_file_path_for_reading_(stack, title, filter_name, array,
-                                                     static_cast<int>(sizeof...(types)));
+    const std::array<KvFileType, sizeof...(types)> array = {static_cast<KvFileType>(types)...};
+    return kv_file_dialog_get_file_path_for_reading_(stack, title, filter_name, array.data(),
+                                                     static_cast<int>(array.size()));
 }
 template <class... Types>
 GList* kv_file_dialog_get_multiple_file_paths_for_reading(KvWindowStack* stack, const char* title,
                                                           const char* filter_name, Types... types)
 {
-    const KvFileType array[] = {static_cast<KvFileType>(types)...};
-    return kv_file_dialog_get_multiple_file_paths_for_reading_(stack, title, filter_name, array,
-                                                               static_cast<int>(sizeof...(types)));
+    const std::array<KvFileType, sizeof...(types)> array = {static_cast<KvFileType>(types)...};
+    return kv_file_dialog_get_multiple_file_paths_for_reading_(stack, title, filter_name, array.data(),
+                                                               static_cast<int>(array.size()));
 }
 
 // A save dialog for one file type, proposing `proposed_name` (NULL:

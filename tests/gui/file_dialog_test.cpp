@@ -9,6 +9,7 @@
 #include "gui/window_stack.h"
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
+#include "support/window_stack_fixture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -102,16 +103,13 @@ TEST(FileDialogNames, ProposedNameAndDefaultExtension)
 }
 
 // Dialogs through the seams.
-class FileDialogTest : public kvtest::GtkTest {
+class FileDialogTest : public kvtest::WindowStackTest {
 protected:
-    void SetUpGtk() override { stack = kv_window_stack_new(); }
     void TearDownGtk() override
     {
-        kv_window_stack_destroy(stack);
+        kvtest::WindowStackTest::TearDownGtk();
         kv_file_dialog_clean_up();
     }
-
-    KvWindowStack* stack = nullptr;
 };
 
 TEST_F(FileDialogTest, OpenDialogRemembersTheFolderForItsTypes)
@@ -150,6 +148,17 @@ TEST_F(FileDialogTest, OpenDialogRemembersTheFolderForItsTypes)
 
     kv_file_dialog_clean_up();
     EXPECT_EQ(kv_file_dialog_get_remembered_folder_path(jpeg_and_png, 2), nullptr);
+}
+
+TEST_F(FileDialogTest, OpenDialogWithoutTypesOffersAllFiles)
+{
+    kvtest::FileDialogSeam files;
+    files.answer("/any/notes");
+    EXPECT_EQ(kvtest::take(kv_file_dialog_get_file_path_for_reading(nullptr, "Any file", nullptr)), "/any/notes");
+    ASSERT_EQ(files.dialogs.size(), 1u);
+    EXPECT_EQ(files.dialogs[0].filters, (Filters{{"All files (*)", {"*"}}}));
+    EXPECT_EQ(files.dialogs[0].stack, nullptr);
+    EXPECT_EQ(kvtest::or_null(kv_file_dialog_get_remembered_folder_path(nullptr, 0)), "/any");
 }
 
 TEST_F(FileDialogTest, MultipleOpenReturnsThePathsInOrder)
@@ -316,9 +325,7 @@ bool filter_matches(GtkFileFilter* filter, const char* name)
 
 TEST_F(FileDialogTest, RealOpenDialogRunsOnTheStackWithCaseInsensitiveFilters)
 {
-    GtkWidget* bottom = keep(kv_gui_create_window("Bottom"));
-    kv_window_stack_push_window(stack, GTK_WINDOW(bottom));
-    gtk_widget_show(bottom);
+    GtkWidget* bottom = push_bottom_window();
     kvtest::TempDir dir;
     std::string photo = dir.file("PHOTO.JPG");
     kvtest::write_file(photo, "jpeg");
@@ -357,7 +364,7 @@ TEST_F(FileDialogTest, RealOpenDialogRunsOnTheStackWithCaseInsensitiveFilters)
               photo);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(gtk_widget_get_sensitive(bottom));
-    EXPECT_EQ(kv::dlist::count(stack->entries_head), 1);
+    EXPECT_EQ(depth(), 1);
     EXPECT_EQ(kvtest::or_null(kv_file_dialog_get_remembered_folder_path(jpeg_and_png, 2)), dir.path());
 }
 
@@ -385,7 +392,7 @@ TEST_F(FileDialogTest, RealSaveDialogStartsWithTheProposedNameAndCancels)
     });
     EXPECT_EQ(kv_file_dialog_get_file_path_for_writing(stack, nullptr, KV_FILE_TYPE_PDF), nullptr);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(kv::dlist::count(stack->entries_head), 0);
+    EXPECT_EQ(depth(), 0);
 }
 
 }  // namespace

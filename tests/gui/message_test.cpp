@@ -6,6 +6,7 @@
 #include "gui/window_stack.h"
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
+#include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,7 @@ namespace {
 
 using Buttons = std::vector<std::pair<std::string, int>>;
 
-class MessageTest : public kvtest::GtkTest {
-protected:
-    void SetUpGtk() override { stack = kv_window_stack_new(); }
-    void TearDownGtk() override { kv_window_stack_destroy(stack); }
-
-    GtkWidget* push_bottom_window()
-    {
-        GtkWidget* window = keep(kv_gui_create_window("Bottom"));
-        kv_window_stack_push_window(stack, GTK_WINDOW(window));
-        gtk_widget_show(window);
-        return window;
-    }
-
-    KvWindowStack* stack = nullptr;
-};
+using MessageTest = kvtest::WindowStackTest;
 
 struct SeamCase {
     const char* name;
@@ -80,7 +67,7 @@ TEST_F(MessageTest, SeamRecordsEveryKindWithItsExactText)
         EXPECT_EQ(m.buttons, c.buttons);
     }
     // No window was left behind.
-    EXPECT_EQ(kv::dlist::count(stack->entries_head), 0);
+    EXPECT_EQ(depth(), 0);
 }
 
 TEST_F(MessageTest, YesNoQuestionMapsTheResponseAndFallsBackToTheDefault)
@@ -230,7 +217,7 @@ TEST_F(MessageTest, RealMessageIsModalOverTheStackAndAnsweredByItsButton)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(shown, nullptr);  // destroyed
     EXPECT_TRUE(gtk_widget_get_sensitive(bottom));
-    EXPECT_EQ(kv::dlist::count(stack->entries_head), 1);
+    EXPECT_EQ(depth(), 1);
 }
 
 TEST_F(MessageTest, QuestionClosedByTheWindowManagerGivesTheDefault)

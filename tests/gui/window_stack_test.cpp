@@ -5,6 +5,7 @@
 #include "gui/gui.h"
 #include "gui/window_stack.h"
 #include "support/gtk_test_support.h"
+#include "support/window_stack_fixture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -23,35 +24,9 @@ struct CursorLog {
     int last() const { return calls.empty() ? -1 : calls.back(); }
 };
 
-class WindowStackTest : public kvtest::GtkTest {
+class WindowStackTest : public kvtest::WindowStackTest {
 protected:
-    void SetUpGtk() override { stack = kv_window_stack_new(); }
-    void TearDownGtk() override { kv_window_stack_destroy(stack); }
-
-    // A shown window pushed as the bottom of the stack.
-    GtkWidget* push_bottom_window()
-    {
-        GtkWidget* window = keep(kv_gui_create_window("Bottom"));
-        kv_window_stack_push_window(stack, GTK_WINDOW(window));
-        gtk_widget_show(window);
-        kvtest::wait_until([&] { return gtk_widget_get_mapped(window); });
-        return window;
-    }
-
-    KvWindowStackNode* top() const
-    {
-        KvWindowStackNode* node = stack->entries_tail->prev;
-        return node == stack->entries_head ? nullptr : node;
-    }
-
-    int depth() const
-    {
-        return kv::dlist::count(stack->entries_head);
-    }
-
     static bool sensitive(GtkWidget* widget) { return gtk_widget_get_sensitive(widget); }
-
-    KvWindowStack* stack = nullptr;
 };
 
 TEST_F(WindowStackTest, FirstWindowIsARootWindowWithoutCursorChange)
