@@ -125,11 +125,9 @@ void restore_after_removal(KvWindowStack* stack)
     set_cursor_for_all_windows(stack, Cursor::plain, false, true);
 }
 
-// Focus tracking
-
-gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data);
-gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data);
 void on_run_window_destroy(GtkWidget*, gpointer data);
+
+// Focus tracking
 
 void now(gint64* seconds, gint64* microseconds)
 {
