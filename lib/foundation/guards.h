@@ -37,9 +37,12 @@ struct GErrorDeleter {
 struct GKeyFileDeleter {
     void operator()(GKeyFile* p) const { g_key_file_unref(p); }
 };
-// The list cells only; the elements stay.
+// The list cells only; the elements stay (both list kinds).
 struct GListDeleter {
     void operator()(GList* p) const { g_list_free(p); }
+};
+struct GSListDeleter {
+    void operator()(GSList* p) const { g_slist_free(p); }
 };
 struct GObjectDeleter {
     void operator()(void* p) const { g_object_unref(p); }
@@ -101,6 +104,7 @@ using GStringPtr = std::unique_ptr<GString, GStringDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileDeleter>;
 using GListPtr = std::unique_ptr<GList, GListDeleter>;
+using GSListPtr = std::unique_ptr<GSList, GSListDeleter>;
 template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter>;
 using FilePtr = std::unique_ptr<FILE, FileDeleter>;
