@@ -161,11 +161,20 @@ void draw_tile(cairo_t* cr, const TileSpec& spec)
     }
 }
 
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgb_of(guint32 color)
+{
+    return {(color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0, (color & 0xFF) / 255.0};
+}
+
 cairo_pattern_t* create_tint(int level, guint32 color, double alpha)
 {
     const double factor = level == 0 ? 0.2 : level == 1 ? 0.4 : 0.6;
-    cairo_pattern_t* pattern = cairo_pattern_create_rgba((color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0,
-                                                         (color & 0xFF) / 255.0, alpha * factor);
+    const Rgb c = rgb_of(color);
+    cairo_pattern_t* pattern = cairo_pattern_create_rgba(c.r, c.g, c.b, alpha * factor);
     if (failed(cairo_pattern_status(pattern))) {
         cairo_pattern_destroy(pattern);
         return nullptr;
@@ -185,8 +194,8 @@ cairo_pattern_t* create_tile_pattern(const TileSpec& spec, guint32 color, double
     cairo_paint(cr.get());
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     const int alpha_byte = int(alpha * 255);
-    cairo_set_source_rgba(cr.get(), (color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0,
-                          (color & 0xFF) / 255.0, alpha_byte / 255.0);
+    const Rgb c = rgb_of(color);
+    cairo_set_source_rgba(cr.get(), c.r, c.g, c.b, alpha_byte / 255.0);
     draw_tile(cr.get(), spec);
     if (failed(cairo_status(cr.get())))
         return nullptr;

@@ -90,13 +90,13 @@ struct Symbol {
 };
 
 constexpr std::array<Symbol, 7> symbols{{
-    {{Kind::Circle, 0.15, {}}, {Kind::Circle, 0.25, {}}},                                  // dot
-    {{Kind::Polygon, 0, cross}, {Kind::Polygon, 0, cross_outline}},                        // diagonal cross
-    {{Kind::Polygon, 0, plus}, {Kind::Polygon, 0, plus_outline}},                          // plus
-    {{Kind::Polygon, 0, chevron}, {Kind::Polygon, 0, chevron_outline}},                    // chevron
-    {{Kind::Rectangle, 0, square}, {Kind::Rectangle, 0, square_outline}},                  // square
-    {{Kind::Circle, 0.41, {}}, {Kind::Circle, 0.51, {}}},                                  // disc
-    {{Kind::Polygon, 0, triangle}, {Kind::Polygon, 0, triangle_outline}},                  // triangle
+    {{Kind::Circle, 0.15, {}}, {Kind::Circle, 0.25, {}}}, // dot
+    {{Kind::Polygon, 0, cross}, {Kind::Polygon, 0, cross_outline}}, // diagonal cross
+    {{Kind::Polygon, 0, plus}, {Kind::Polygon, 0, plus_outline}}, // plus
+    {{Kind::Polygon, 0, chevron}, {Kind::Polygon, 0, chevron_outline}}, // chevron
+    {{Kind::Rectangle, 0, square}, {Kind::Rectangle, 0, square_outline}}, // square
+    {{Kind::Circle, 0.41, {}}, {Kind::Circle, 0.51, {}}}, // disc
+    {{Kind::Polygon, 0, triangle}, {Kind::Polygon, 0, triangle_outline}}, // triangle
 }};
 
 const Symbol* find_symbol(gint32 symbol)

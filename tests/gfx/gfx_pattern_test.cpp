@@ -118,6 +118,7 @@ TEST(GfxPattern, TilesAreFilledInTheColourAtTheAlphaByte)
         const kv::CairoPatternPtr pattern = make(HLINES, 0, 300, 0xFF8000, alpha);
         ASSERT_TRUE(pattern);
         cairo_surface_t* tile = tile_of(pattern.get());
+        ASSERT_EQ(size_of(tile).height, 40);
         const int a = int(alpha * 255);
         for (int y = 0; y < 40; y++) {
             const guint32 word = kvtest::argb_at(tile, 0, y);
@@ -161,7 +162,10 @@ TEST(GfxPattern, TileContentsSitWhereTheyBelong)
                                           << p.line_scale << " at " << p.x << ", " << p.y);
         const kv::CairoPatternPtr pattern = make(p.number, p.level, p.line_scale);
         ASSERT_TRUE(pattern);
-        const int alpha = kvtest::alpha_at(tile_of(pattern.get()), p.x, p.y);
+        cairo_surface_t* tile = tile_of(pattern.get());
+        const Size size = size_of(tile);
+        ASSERT_TRUE(p.x < size.width && p.y < size.height);
+        const int alpha = kvtest::alpha_at(tile, p.x, p.y);
         if (p.ink)
             EXPECT_GT(alpha, 0);
         else
