@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kFontTypeCount = 4;
-// Point size of the fonts when the widget gives none, at device scale 1.
+// Pixel size of the fonts when the widget gives none, at device scale 1.
 constexpr double kFallbackFontSize = 12.0;
 
 // Made on first use, freed by kv_gfx_text_sheet_clean_up.
@@ -141,8 +141,10 @@ struct Columns {
 Columns block_columns(KvGfxTextSheetContext* context, const KvTextSheetBlock* block, const Icon& icon)
 {
     int widest = 0;
-    KV_DLIST_FOR(row, block->rows_head)
-        widest = std::max(widest, measure(context, KV_GFX_TEXT_SHEET_FONT_HEADER, text_of(context, row->header), 0).width);
+    KV_DLIST_FOR(row, block->rows_head) {
+        const Extent header = measure(context, KV_GFX_TEXT_SHEET_FONT_HEADER, text_of(context, row->header), 0);
+        widest = std::max(widest, header.width);
+    }
     Columns columns;
     columns.header = std::max(std::min(widest + 20, (context->width - 50) / 3), 50);
     columns.fields = std::max(context->width - columns.header - 53, icon.width + 60);
@@ -157,7 +159,6 @@ int draw_row(KvGfxTextSheetContext* context, int y, KvTextSheetRow* row, const C
 {
     cairo_t* cr = context->cr;
     const bool drawing = !measure_only;
-    const bool recording = drawing && context->record_rectangles;
     const Extent header = text_block(context, KV_GFX_TEXT_SHEET_FONT_HEADER, text_of(context, row->header), 36,
                                      y + 11, columns.header - 20, measure_only);
     const int min_bottom = y + header.height + 21;
@@ -194,9 +195,9 @@ int draw_row(KvGfxTextSheetContext* context, int y, KvTextSheetRow* row, const C
             x += space + box.width;
             const Extent label = text_block(context, KV_GFX_TEXT_SHEET_FONT_PLAIN, value, x, line_y, right - x,
                                             measure_only);
-            if (recording)
-                field->rectangle = {box_x - 5, box_y - 5, x + label.width + 10 - box_x,
-                                    line_y + label.height + 10 - box_y};
+            if (drawing)
+                record(context, &field->rectangle, box_x - 5, box_y - 5, x + label.width + 10 - box_x,
+                       line_y + label.height + 10 - box_y);
             tallest = std::max({tallest, box.height, label.height});
             x += label.width + 10;
             line_used = true;
@@ -213,8 +214,8 @@ int draw_row(KvGfxTextSheetContext* context, int y, KvTextSheetRow* row, const C
                                        empty ? (click_here ? "Click here to add text" : "Text field") : value, left,
                                        line_y, columns.fields, measure_only);
         set_ink(cr, Ink::black);
-        if (recording)
-            field->rectangle = {left - 5, line_y - 5, text.width + 10, text.height + 10};
+        if (drawing)
+            record(context, &field->rectangle, left - 5, line_y - 5, text.width + 10, text.height + 10);
         line_y += text.height + 10;
     }
     if (line_used)
