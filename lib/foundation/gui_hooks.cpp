@@ -28,3 +28,20 @@ int kv_gui_hooks_window_stack_is_abort_requested(KvWindowStack* stack)
         return 0;
     return installed_hooks.window_stack_is_abort_requested(stack);
 }
+
+KvGfxImage* kv_gui_hooks_get_checkbox_icon_image(int on)
+{
+    return installed_hooks.get_checkbox_icon_image ? installed_hooks.get_checkbox_icon_image(on) : nullptr;
+}
+
+KvGfxImage* kv_gui_hooks_get_text_tab_menu_icon_image(void)
+{
+    return installed_hooks.get_text_tab_menu_icon_image ? installed_hooks.get_text_tab_menu_icon_image() : nullptr;
+}
+
+PangoFontDescription* kv_gui_hooks_get_font_description(GtkWidget* widget, int style, double fallback_size)
+{
+    if (!installed_hooks.get_font_description)
+        return nullptr;
+    return installed_hooks.get_font_description(widget, style, fallback_size);
+}

@@ -30,6 +30,8 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (base + "/runtime").c_str(), 1);
     setenv("TMPDIR", (base + "/tmp").c_str(), 1);
+    // GSlice would hide leaked GLib and Pango records from LeakSanitizer.
+    setenv("G_SLICE", "always-malloc", 1);
     setlocale(LC_ALL, "C.UTF-8");
 
     testing::InitGoogleTest(&argc, argv);

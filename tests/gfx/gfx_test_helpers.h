@@ -1,0 +1,185 @@
+#pragma once
+
+// Drawing tests without a display: a stand-in for the GUI layer's hooks
+// (the shared icons from the resource archive, fonts built as the GUI
+// builder builds them) and white image surfaces with pixel probes.
+
+#include "foundation/formats.h"
+#include "foundation/gfx_image.h"
+#include "foundation/guards.h"
+#include "foundation/gui_hooks.h"
+#include "foundation/rectangle.h"
+#include "foundation/resources.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kvtest {
+
+// Installs the GUI hooks for one test; counts the font requests.
+class StandInGui {
+public:
+    // Icons are loaded once per test program.
+    static KvGfxImage* checkbox_icon(int on) { return icons().at(on ? 1 : 0).get(); }
+    static KvGfxImage* menu_icon() { return icons().at(2).get(); }
+
+    StandInGui()
+    {
+        EXPECT_NE(menu_icon(), nullptr);
+        active = this;
+        KvGuiHooks hooks = {};
+        hooks.get_checkbox_icon_image = &checkbox_icon;
+        hooks.get_text_tab_menu_icon_image = &menu_icon;
+        hooks.get_font_description = &font_description;
+        kv_gui_hooks_set(&hooks);
+    }
+    ~StandInGui()
+    {
+        kv_gui_hooks_set(nullptr);
+        active = nullptr;
+    }
+    StandInGui(const StandInGui&) = delete;
+    StandInGui& operator=(const StandInGui&) = delete;
+
+    // Scales the fonts made from now on, as a change of the widget's font.
+    double font_size_factor = 1.0;
+    int font_calls = 0;
+    std::array<int, 4> font_requests = {};  // by style
+    double last_fallback_size = 0.0;
+
+private:
+    static inline StandInGui* active = nullptr;
+
+    static double font_factor() { return active ? active->font_size_factor : 1.0; }
+
+    static std::array<kv::GfxImagePtr, 3>& icons()
+    {
+        static std::array<kv::GfxImagePtr, 3> loaded = {
+            kv::GfxImagePtr(kv_resources_load_image("checkbox_off.png", KV_FILE_TYPE_PNG, 0)),
+            kv::GfxImagePtr(kv_resources_load_image("checkbox_on.png", KV_FILE_TYPE_PNG, 0)),
+            kv::GfxImagePtr(kv_resources_load_image("text_tab_menu.png", KV_FILE_TYPE_PNG, 0)),
+        };
+        return loaded;
+    }
+
+    // Without a widget the GUI builder's rule is "Sans" at the fallback
+    // pixel size, then bold, italic, or bold "Arial, Sans" 1.6 times larger.
+    static PangoFontDescription* font_description(GtkWidget*, int style, double fallback_size)
+    {
+        if (active) {
+            active->font_calls++;
+            if (style >= 0 && style < 4)
+                active->font_requests[style]++;
+            active->last_fallback_size = fallback_size;
+        }
+        PangoFontDescription* description = pango_font_description_from_string("Sans");
+        pango_font_description_set_absolute_size(description, fallback_size * font_factor() * PANGO_SCALE);
+        switch (style) {
+        case 1:
+            pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+            break;
+        case 2:
+            pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+            break;
+        case 3:
+            pango_font_description_set_weight(description, PANGO_WEIGHT_BOLD);
+            pango_font_description_set_family(description, "Arial, Sans");
+            pango_font_description_set_absolute_size(
+                description, static_cast<int>(pango_font_description_get_size(description) * 1.6));
+            break;
+        default:
+            break;
+        }
+        return description;
+    }
+};
+
+// A white sheet of `width` x `height` sheet pixels at a device scale, drawn
+// with line width 1 in black.
+class Canvas {
+public:
+    Canvas(int width, int height, double scale = 1.0)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width * scale),
+                                              static_cast<int>(height * scale)))
+    {
+        cairo_surface_set_device_scale(surface_.get(), scale, scale);
+        cr_.reset(cairo_create(surface_.get()));
+        cairo_set_source_rgb(cr_.get(), 1, 1, 1);
+        cairo_paint(cr_.get());
+        cairo_set_source_rgb(cr_.get(), 0, 0, 0);
+        cairo_set_line_width(cr_.get(), 1.0);
+    }
+
+    cairo_t* cr() const { return cr_.get(); }
+    cairo_surface_t* surface() const { return surface_.get(); }
+    int device_width() const { return cairo_image_surface_get_width(surface_.get()); }
+    int device_height() const { return cairo_image_surface_get_height(surface_.get()); }
+
+    // 0xRRGGBB of a device pixel (the sheet is opaque).
+    uint32_t pixel(int x, int y) const
+    {
+        cairo_surface_flush(surface_.get());
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface_.get()) + y * cairo_image_surface_get_stride(surface_.get());
+        uint32_t value;
+        std::memcpy(&value, row + 4 * x, sizeof value);
+        return value & 0xFFFFFF;
+    }
+
+    std::vector<unsigned char> snapshot() const
+    {
+        cairo_surface_flush(surface_.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+        return {data, data + cairo_image_surface_get_stride(surface_.get()) * device_height()};
+    }
+
+    // What lies in a rectangle of device pixels (clipped to the surface).
+    struct Probe {
+        int inked = 0;           // pixels that are not white
+        int darkest = 0xFF;      // lowest channel value seen
+        int matching = 0;        // pixels of the colour asked for
+        KvRectangle bounds = {}; // of the inked pixels
+    };
+    Probe probe(int x, int y, int width, int height, uint32_t colour = 0xFFFFFFFF) const
+    {
+        Probe result;
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        for (int py = std::max(y, 0); py < std::min(y + height, device_height()); py++) {
+            for (int px = std::max(x, 0); px < std::min(x + width, device_width()); px++) {
+                const uint32_t value = pixel(px, py);
+                if (value == colour)
+                    result.matching++;
+                if (value == 0xFFFFFF)
+                    continue;
+                result.inked++;
+                for (int shift : {0, 8, 16})
+                    result.darkest = std::min(result.darkest, static_cast<int>((value >> shift) & 0xFF));
+                left = std::min(left, px);
+                top = std::min(top, py);
+                right = std::max(right, px);
+                bottom = std::max(bottom, py);
+            }
+        }
+        if (result.inked)
+            result.bounds = {left, top, right - left + 1, bottom - top + 1};
+        return result;
+    }
+    Probe probe(const KvRectangle& r, uint32_t colour = 0xFFFFFFFF) const
+    {
+        return probe(r.x, r.y, r.width, r.height, colour);
+    }
+    Probe probe_all() const { return probe(0, 0, device_width(), device_height()); }
+
+private:
+    kv::CairoSurfacePtr surface_;
+    kv::CairoPtr cr_;
+};
+
+}  // namespace kvtest
