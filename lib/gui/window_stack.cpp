@@ -15,10 +15,14 @@ constexpr guint focus_check_delay_ms = 500;
 
 int live_stacks = 0;
 
-const KvGuiHooks window_stack_hooks = {
-    kv_window_stack_show_abort_button,
-    kv_window_stack_is_abort_requested,
-};
+// Sets or clears the window stack's own hooks, leaving the others alone.
+void set_window_stack_hooks(bool on)
+{
+    KvGuiHooks hooks = *kv_gui_hooks_get();
+    hooks.window_stack_show_abort_button = on ? kv_window_stack_show_abort_button : nullptr;
+    hooks.window_stack_is_abort_requested = on ? kv_window_stack_is_abort_requested : nullptr;
+    kv_gui_hooks_set(&hooks);
+}
 
 KvWindowStackNode* topmost(KvWindowStack* stack)
 {
@@ -282,7 +286,7 @@ KvWindowStack* kv_window_stack_new(void)
     auto* stack = g_new0(KvWindowStack, 1);
     kv::dlist::init(stack->entries_head, stack->entries_tail);
     if (live_stacks++ == 0)
-        kv_gui_hooks_set(&window_stack_hooks);
+        set_window_stack_hooks(true);
     return stack;
 }
 
@@ -299,7 +303,7 @@ void kv_window_stack_destroy(KvWindowStack* stack)
                          [stack](KvWindowStackNode* node) { destroy_entry(stack, node); });
     g_free(stack);
     if (--live_stacks == 0)
-        kv_gui_hooks_set(nullptr);
+        set_window_stack_hooks(false);
 }
 
 void kv_window_stack_push_window(KvWindowStack* stack, GtkWindow* window)
