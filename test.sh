@@ -26,7 +26,7 @@ export TMPDIR="$ENVDIR/tmp"
 # Any sanitizer report fails the test that caused it.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="print_suppressions=0"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
