@@ -140,6 +140,19 @@ Wait wait_readable(const PipeServer* server, int fd, int timeout_ms)
     }
 }
 
+// Gives up the name: first the socket, then the lock, so that the next
+// owner's socket is never removed.
+void release_pipe_name(PipeServer* server)
+{
+    if (server->listen_fd < 0)
+        return;
+    unlink(server->socket_path);
+    close(server->listen_fd);
+    close(server->lock_fd);
+    server->listen_fd = -1;
+    server->lock_fd = -1;
+}
+
 // Answers one client; true when the server is to stop.
 bool serve_client(PipeServer* server, int client)
 {
@@ -158,6 +171,9 @@ bool serve_client(PipeServer* server, int client)
     char command = buffer[0];
     if (command == 'p')
         g_idle_add(present_idle_callback, const_cast<KvApplicationConfiguration*>(server->config));
+    // Whoever is told "x" finds the name free.
+    if (command == 'x')
+        release_pipe_name(server);
     send(client, &command, 1, MSG_NOSIGNAL);
     return command == 'x';
 }
@@ -176,11 +192,7 @@ gpointer pipe_thread_proc(gpointer data)
         if (serve_client(server, client.get()))
             break;
     }
-    // The name is released before the lock, so that the next owner's socket
-    // is never removed.
-    unlink(server->socket_path);
-    close(server->listen_fd);
-    close(server->lock_fd);
+    release_pipe_name(server);
     return nullptr;
 }
 

@@ -31,8 +31,9 @@ int kv_internal_main(int argc, char** argv, void (*init_configuration)(KvApplica
 // path with ".lock" appended for its life; whoever takes that lock owns the
 // name, and a socket left there by a copy that is gone is replaced. Peers of
 // another user are refused. One-byte commands, each echoed: "p" presents
-// the program (on its main thread, while `run` runs), "x" stops the server;
-// anything but exactly one byte gets no answer.
+// the program (on its main thread, while `run` runs), "x" stops the server
+// (the name is free once it is echoed); anything but exactly one byte gets
+// no answer.
 char* kv_internal_get_pipe_name(const char* folder, const char* application_id);
 
 // The suite's lock file in the private folder: every program holds a shared

@@ -135,12 +135,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    bool has_line(const std::string& text) const
+    bool has_line(const std::string& text) const { return count_lines(text) > 0; }
+    // How many lines are `text` or start with `text` and a blank.
+    int count_lines(const std::string& text) const
     {
+        int count = 0;
         for (const std::string& line : lines_)
-            if (line == text || line.rfind(text + " ", 0) == 0)
-                return true;
-        return false;
+            count += line == text || line.rfind(text + " ", 0) == 0;
+        return count;
     }
     const std::vector<std::string>& lines() const { return lines_; }
     const std::string& error_output() const { return error_; }
@@ -207,13 +209,19 @@ private:
     std::string error_;
 };
 
+sockaddr_un socket_address(const std::string& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
 // Connects to the socket, writes `bytes` in one write and returns all that
 // comes back until the server closes; nothing when no server is there.
 std::optional<std::string> ask_server(const std::string& socket_path, const std::string& bytes)
 {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address = socket_address(socket_path);
     kv::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         return std::nullopt;
@@ -242,13 +250,17 @@ class StartupTest : public kvtest::GtkTest {
 protected:
     void SetUpGtk() override
     {
+        // Each test starts several programs, which takes its time on a busy
+        // machine.
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        kvtest::watchdog_arm(std::string(test->test_suite_name()) + "." + test->name(),
+                             3 * kvtest::watchdog_seconds());
         kv::GStr folder(kv_platform_get_temp_files_folder_path());
         ASSERT_TRUE(folder);
         private_folder = folder.get();
         // Tests that share a process share the private folder; each has its
         // own application.
-        application_id = std::string("org.kavelstrom.StartupTest.") +
-                         testing::UnitTest::GetInstance()->current_test_info()->name();
+        application_id = std::string("org.kavelstrom.StartupTest.") + test->name();
         kv::GStr name(kv_internal_get_pipe_name(private_folder.c_str(), application_id.c_str()));
         ASSERT_TRUE(name);
         socket_path = name.get();
@@ -382,10 +394,7 @@ TEST_F(StartupTest, ServerEchoesSingleBytesAndStopsOnX)
 
     EXPECT_EQ(program.wait_for_exit(), 0);
     // "pp" and "q" presented nothing.
-    int presents = 0;
-    for (const std::string& line : program.lines())
-        presents += line.rfind("present", 0) == 0;
-    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(program.count_lines("present"), 1);
 }
 
 TEST_F(StartupTest, ClientOfAnotherUserIsRefused)
@@ -408,9 +417,7 @@ TEST_F(StartupTest, ClientOfAnotherUserIsRefused)
         chmod(p.c_str(), (st.st_mode & 07777) | 0011);
     }
     chmod(socket_path.c_str(), 0777);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address = socket_address(socket_path);
 
     pid_t child = fork();
     if (child == 0) {
@@ -437,18 +444,13 @@ TEST_F(StartupTest, ClientOfAnotherUserIsRefused)
     EXPECT_EQ(ask_server(socket_path, "p"), "p");
     EXPECT_EQ(program.wait_for("present"), "present stack");
     EXPECT_EQ(program.wait_for_exit(), 0);
-    int presents = 0;
-    for (const std::string& line : program.lines())
-        presents += line.rfind("present", 0) == 0;
-    EXPECT_EQ(presents, 1);
+    EXPECT_EQ(program.count_lines("present"), 1);
 }
 
 TEST_F(StartupTest, SocketLeftByACopyThatIsGoneIsTakenOver)
 {
     {
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+        sockaddr_un address = socket_address(socket_path);
         kv::Fd stale(socket(AF_UNIX, SOCK_STREAM, 0));
         ASSERT_EQ(bind(stale.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     }
@@ -470,9 +472,7 @@ TEST_F(StartupTest, ShutdownStopsOnlyItsOwnServer)
     ASSERT_EQ(program.wait_for("ready"), "ready");
 
     // That other copy's server, from now on.
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address = socket_address(socket_path);
     kv::Fd server(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     ASSERT_EQ(bind(server.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(server.get(), 16), 0);
@@ -490,11 +490,14 @@ TEST_F(StartupTest, PresentBeforeTheWindowStackAndAfterItDoesNothing)
     o.environment.push_back({"KVTEST_STARTUP_WAIT_FOR_STACK", "1"});
     o.environment.push_back({"KVTEST_STARTUP_WAIT_AFTER_STACK", "1"});
     Program program(o);
+    // Another start hands over to the program and ends.
+    auto start_again = [&] {
+        Program copy(options(true));
+        EXPECT_EQ(copy.wait_for_exit(), 0);
+        EXPECT_FALSE(copy.has_line("run"));
+    };
     ASSERT_EQ(program.wait_for("waiting for stack"), "waiting for stack");
-    {
-        Program second(options(true));
-        EXPECT_EQ(second.wait_for_exit(), 0);
-    }
+    start_again();
     EXPECT_EQ(program.wait_for("present"), "present none");
 
     program.send("stack");
@@ -503,11 +506,7 @@ TEST_F(StartupTest, PresentBeforeTheWindowStackAndAfterItDoesNothing)
     EXPECT_EQ(program.wait_for("present"), "present stack");
     program.send("quit");
     ASSERT_EQ(program.wait_for("stack destroyed"), "stack destroyed");
-
-    {
-        Program third(options(true));
-        EXPECT_EQ(third.wait_for_exit(), 0);
-    }
+    start_again();
     EXPECT_EQ(program.wait_for("present"), "present none");
     program.send("end");
     EXPECT_EQ(program.wait_for("run returns"), "run returns");
