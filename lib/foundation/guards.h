@@ -16,6 +16,7 @@
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
 #include <stdio.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <memory>
@@ -124,5 +125,30 @@ using ImagePtr = std::unique_ptr<KvImage, ImageDeleter>;
 // A counted reference to an image's decoded copy.
 using ImageDecompressedRef = std::unique_ptr<KvImageDecompressed, ImageDecompressedDeleter>;
 using GfxImagePtr = std::unique_ptr<KvGfxImage, GfxImageDeleter>;
+
+// An open descriptor, closed at the end of the scope; -1 holds none.
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace kv

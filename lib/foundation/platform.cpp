@@ -37,30 +37,7 @@ void set_gerror_error(GError* error, const char* sentence)
     kv_error_append(sentence);
 }
 
-// An open descriptor, closed at the end of the scope.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-FILE* open_stream_on_temp_fd(Fd& fd)
+FILE* open_stream_on_temp_fd(kv::Fd& fd)
 {
     FILE* file = fdopen(fd.get(), "w+b");
     if (!file) {
@@ -80,13 +57,13 @@ FILE* kv_platform_create_temp_file(void)
         kv_error_set("Error retrieving system temp path.");
         return nullptr;
     }
-    Fd fd(open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    kv::Fd fd(open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (fd.get() >= 0)
         return open_stream_on_temp_fd(fd);
 
     // Not every file system has unnamed files: name one and unlink it at once.
     kv::GStr path(kv_fs_utils_create_path_in_folder(folder, "kvlXXXXXX"));
-    Fd named(g_mkstemp_full(path.get(), O_RDWR | O_CLOEXEC, 0600));
+    kv::Fd named(g_mkstemp_full(path.get(), O_RDWR | O_CLOEXEC, 0600));
     if (named.get() < 0) {
         set_errno_error(errno, "Error generating temp file name.");
         return nullptr;

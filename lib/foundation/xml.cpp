@@ -896,3 +896,8 @@ int kv_xml_write_langstr(FILE* file, const KvLangstr* langstr, const char* name,
     }
     return 1;
 }
+
+void kv_xml_clean_up(void)
+{
+    xmlCleanupParser();
+}

@@ -180,3 +180,7 @@ int kv_xml_write_string(FILE* file, const char* text);
 int kv_xml_write_tabs(FILE* file, int count);
 // One line per node: `indent` tabs, <name lang="code">text</name>.
 int kv_xml_write_langstr(FILE* file, const KvLangstr* langstr, const char* name, int indent);
+
+// Frees libxml2's global state at program shutdown, after the XSLT clean-up
+// (kv_xslt_clean_up); nothing may use libxml2 afterwards.
+void kv_xml_clean_up(void);

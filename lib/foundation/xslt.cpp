@@ -161,3 +161,13 @@ xmlDoc* kv_xslt_apply_stylesheet(xsltStylesheet* stylesheet, xmlDoc* document)
 {
     return kv_xslt_apply_stylesheet_with_params(stylesheet, document, nullptr);
 }
+
+void kv_xslt_clean_up(void)
+{
+    xsltCleanupGlobals();
+    xsltSetDefaultSecurityPrefs(nullptr);
+    if (security_prefs)
+        xsltFreeSecurityPrefs(security_prefs);
+    security_prefs = nullptr;
+    registered = false;
+}

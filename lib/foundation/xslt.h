@@ -29,3 +29,7 @@ void kv_xslt_free_stylesheet(xsltStylesheet* stylesheet);
 xmlDoc* kv_xslt_apply_stylesheet_with_params(xsltStylesheet* stylesheet, xmlDoc* document,
                                              const char** parameters);
 xmlDoc* kv_xslt_apply_stylesheet(xsltStylesheet* stylesheet, xmlDoc* document);
+
+// Frees libxslt's global state (extension modules, security preferences) at
+// program shutdown. A later stylesheet sets them up again.
+void kv_xslt_clean_up(void);

@@ -1,5 +1,38 @@
 #include "gui/kvinternal.h"
 
+#include "foundation/error.h"
+#include "foundation/fs_utils.h"
+#include "foundation/guards.h"
+#include "foundation/gui_hooks.h"
+#include "foundation/platform.h"
+#include "foundation/resources.h"
+#include "foundation/xml.h"
+#include "foundation/xslt.h"
+#include "gfx/gfx_text_sheet.h"
+#include "gui/file_dialog.h"
+#include "gui/gui.h"
+#include "gui/gui_style.h"
+#include "gui/main.h"
+#include "gui/message.h"
+#include "model/codeset.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 int kv_internal_run_dialog_on_stack(KvWindowStack* stack, GtkWidget* dialog)
 {
     if (stack)
@@ -8,4 +41,539 @@ int kv_internal_run_dialog_on_stack(KvWindowStack* stack, GtkWidget* dialog)
     if (stack)
         kv_window_stack_pop_window(stack);
     return response;
+}
+
+namespace {
+
+// The start-up state of the process.
+KvApplicationConfiguration process_app_conf;
+int process_argc = 0;
+char** process_argv = nullptr;
+int startup_successful = 0;
+int running = 0;
+int run_returned = 0;
+KvGfxImage* checkbox_off_icon_img = nullptr;
+KvGfxImage* checkbox_on_icon_img = nullptr;
+KvGfxImage* text_tab_menu_icon_img = nullptr;
+cairo_font_face_t* view_font_face = nullptr;
+// Open for the life of the process, holding a shared lock.
+int suite_lock_fd = -1;
+
+constexpr char old_temp_file_pattern[] = "temp????????.o?t";
+constexpr char view_font_folder_name[] = "fonts";
+constexpr char view_font_file_name[] = "LiberationSans-Bold.ttf";
+constexpr double view_font_height = 15;
+
+bool lock_file(int fd, int operation)
+{
+    int result;
+    do
+        result = flock(fd, operation);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// ---- The single-instance socket ----
+
+constexpr size_t pipe_buffer_size = 512;
+constexpr int pipe_timeout_ms = 5000;
+
+// `present` runs only while the program runs, so that it never sees the
+// program before it made its windows or after it released them.
+void present_program(const KvApplicationConfiguration* config)
+{
+    if (running && !run_returned && config->present)
+        config->present();
+}
+
+gboolean present_idle_callback(gpointer data)
+{
+    present_program(static_cast<const KvApplicationConfiguration*>(data));
+    return G_SOURCE_REMOVE;
+}
+
+char* get_pipe_name(const KvApplicationConfiguration* config)
+{
+    kv::GStr folder(kv_platform_get_temp_files_folder_path());
+    return folder ? kv_internal_get_pipe_name(folder.get(), config->application_id) : nullptr;
+}
+
+bool make_address(sockaddr_un* address, const char* path)
+{
+    memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (strlen(path) >= sizeof address->sun_path)
+        return false;
+    strcpy(address->sun_path, path);
+    return true;
+}
+
+bool is_peer_the_user(int fd)
+{
+    ucred credentials;
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
+}
+
+struct PipeServer {
+    const KvApplicationConfiguration* config;
+    char* socket_path;
+    int listen_fd;
+    int lock_fd;
+    int stop_fds[2];  // a byte written to [1] stops the thread
+    GThread* thread;
+};
+
+// This process's server, or NULL.
+PipeServer* pipe_server = nullptr;
+
+enum class Wait { ready, stop, timeout };
+
+// Waits until `fd` can be read or the server is told to stop.
+Wait wait_readable(const PipeServer* server, int fd, int timeout_ms)
+{
+    pollfd fds[2] = {{fd, POLLIN, 0}, {server->stop_fds[0], POLLIN, 0}};
+    for (;;) {
+        int count = poll(fds, 2, timeout_ms);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || fds[1].revents)
+            return Wait::stop;
+        return count == 0 ? Wait::timeout : Wait::ready;
+    }
+}
+
+// Gives up the name: first the socket, then the lock, so that the next
+// owner's socket is never removed.
+void release_pipe_name(PipeServer* server)
+{
+    if (server->listen_fd < 0)
+        return;
+    unlink(server->socket_path);
+    close(server->listen_fd);
+    close(server->lock_fd);
+    server->listen_fd = -1;
+    server->lock_fd = -1;
+}
+
+// Answers one client; true when the server is to stop.
+bool serve_client(PipeServer* server, int client)
+{
+    if (!is_peer_the_user(client))
+        return false;
+    Wait wait = wait_readable(server, client, pipe_timeout_ms);
+    if (wait != Wait::ready)
+        return wait == Wait::stop;
+    char buffer[pipe_buffer_size];
+    ssize_t count;
+    do
+        count = recv(client, buffer, sizeof buffer, 0);
+    while (count < 0 && errno == EINTR);
+    if (count != 1)
+        return false;
+    char command = buffer[0];
+    if (command == 'p')
+        g_idle_add(present_idle_callback, const_cast<KvApplicationConfiguration*>(server->config));
+    // Whoever is told "x" finds the name free.
+    if (command == 'x')
+        release_pipe_name(server);
+    send(client, &command, 1, MSG_NOSIGNAL);
+    return command == 'x';
+}
+
+gpointer pipe_thread_proc(gpointer data)
+{
+    auto* server = static_cast<PipeServer*>(data);
+    while (wait_readable(server, server->listen_fd, -1) == Wait::ready) {
+        kv::Fd client(accept4(server->listen_fd, nullptr, nullptr, SOCK_CLOEXEC));
+        if (client.get() < 0) {
+            // Out of descriptors or memory: let it pass rather than spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                g_usleep(100 * 1000);
+            continue;
+        }
+        if (serve_client(server, client.get()))
+            break;
+    }
+    release_pipe_name(server);
+    return nullptr;
+}
+
+// Serves the socket when no other copy does; NULL when it cannot.
+PipeServer* start_pipe_server(const KvApplicationConfiguration* config)
+{
+    kv::GStr path(get_pipe_name(config));
+    sockaddr_un address;
+    if (!path || !make_address(&address, path.get()))
+        return nullptr;
+    kv::GStr lock_path(g_strconcat(path.get(), ".lock", nullptr));
+    kv::Fd lock(open(lock_path.get(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (lock.get() < 0 || !lock_file(lock.get(), LOCK_EX | LOCK_NB))
+        return nullptr;
+    // What is left at the name belongs to a copy that is gone.
+    unlink(path.get());
+    kv::Fd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (listener.get() < 0 || bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return nullptr;
+    if (listen(listener.get(), 16) != 0) {
+        unlink(path.get());
+        return nullptr;
+    }
+    int stop_fds[2];
+    if (pipe2(stop_fds, O_CLOEXEC) != 0) {
+        unlink(path.get());
+        return nullptr;
+    }
+    auto* server = g_new0(PipeServer, 1);
+    *server = {config, path.get(), listener.get(), lock.get(), {stop_fds[0], stop_fds[1]}, nullptr};
+    server->thread = g_thread_try_new("kv-pipe-server", pipe_thread_proc, server, nullptr);
+    if (!server->thread) {
+        unlink(path.get());
+        close(stop_fds[0]);
+        close(stop_fds[1]);
+        g_free(server);
+        return nullptr;
+    }
+    path.release();
+    listener.release();
+    lock.release();
+    return server;
+}
+
+// Stops this process's own server, whatever else serves the name.
+void stop_pipe_server(PipeServer* server)
+{
+    if (!server)
+        return;
+    char byte = 'x';
+    ssize_t written;
+    do
+        written = write(server->stop_fds[1], &byte, 1);
+    while (written < 0 && errno == EINTR);
+    g_thread_join(server->thread);
+    close(server->stop_fds[0]);
+    close(server->stop_fds[1]);
+    g_free(server->socket_path);
+    g_free(server);
+}
+
+// 1 when the copy serving the socket echoed the command.
+int send_pipe_command(const KvApplicationConfiguration* config, char command)
+{
+    kv::GStr path(get_pipe_name(config));
+    sockaddr_un address;
+    if (!path || !make_address(&address, path.get()))
+        return 0;
+    kv::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0)
+        return 0;
+    // A server that does not answer in time counts as none.
+    timeval timeout = {pipe_timeout_ms / 1000, 0};
+    setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !is_peer_the_user(fd.get()) || send(fd.get(), &command, 1, MSG_NOSIGNAL) != 1)
+        return 0;
+    char buffer[pipe_buffer_size];
+    ssize_t count;
+    do
+        count = recv(fd.get(), buffer, sizeof buffer, 0);
+    while (count < 0 && errno == EINTR);
+    return count == 1 && buffer[0] == command;
+}
+
+// ---- Start-up steps ----
+
+bool remove_old_temp_files()
+{
+    kv::GStr folder(kv_platform_get_temp_files_folder_path());
+    if (!folder)
+        return false;
+    KvFolder* listing = kv_fs_utils_open_folder(folder.get());
+    if (!listing)
+        return false;
+    char* entry = nullptr;
+    while (kv_fs_utils_next_folder_entry(listing, &entry) && entry) {
+        kv::GStr name(entry);
+        if (g_pattern_match_simple(old_temp_file_pattern, name.get())) {
+            kv::GStr path(kv_fs_utils_create_path_in_folder(folder.get(), name.get()));
+            kv_fs_utils_delete_file_if_exists(path.get());
+        }
+    }
+    kv_fs_utils_close_folder(listing);
+    return true;
+}
+
+// Takes the suite lock for the life of the process and, when no other
+// program of the suite runs, removes the stale temporary files first.
+bool clean_up_when_first()
+{
+    kv::GStr folder(kv_platform_get_temp_files_folder_path());
+    kv::GStr path(folder ? kv_fs_utils_create_path_in_folder(folder.get(), KV_INTERNAL_SUITE_LOCK_FILE_NAME)
+                         : nullptr);
+    kv::Fd lock(path ? open(path.get(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600) : -1);
+    if (lock.get() < 0) {
+        kv_error_set("Couldn't create mutex.");
+        return false;
+    }
+    bool first = lock_file(lock.get(), LOCK_EX | LOCK_NB);
+    bool cleaned = !first || remove_old_temp_files();
+    // A program that starts meanwhile waits here until the clean-up is done.
+    if (!lock_file(lock.get(), LOCK_SH)) {
+        kv_error_set("Couldn't create mutex.");
+        return false;
+    }
+    suite_lock_fd = lock.release();
+    return cleaned;
+}
+
+bool load_icons()
+{
+    struct {
+        KvGfxImage** image;
+        const char* name;
+    } const icons[] = {
+        {&checkbox_off_icon_img, "checkbox_off.png"},
+        {&checkbox_on_icon_img, "checkbox_on.png"},
+        {&text_tab_menu_icon_img, "text_tab_menu.png"},
+    };
+    for (const auto& icon : icons) {
+        *icon.image = kv_resources_load_image(icon.name, KV_FILE_TYPE_PNG, 0);
+        if (!*icon.image)
+            return false;
+    }
+    return true;
+}
+
+// The font file in the install folder's "fonts", else in the current
+// folder's; "" when neither has it.
+std::string find_view_font_file()
+{
+    kv::GStr folders[] = {kv::GStr(kv_platform_get_install_folder_path()), kv::GStr(g_get_current_dir())};
+    for (const kv::GStr& folder : folders) {
+        if (!folder)
+            continue;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder.get(), view_font_folder_name, view_font_file_name));
+        if (g_file_test(path.get(), G_FILE_TEST_IS_REGULAR))
+            return path.get();
+    }
+    return {};
+}
+
+// A FreeType face opens its file only for its first scaled font.
+bool is_usable_font_face(cairo_font_face_t* face)
+{
+    if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_matrix_t size;
+    cairo_matrix_t device;
+    cairo_matrix_init_scale(&size, view_font_height, view_font_height);
+    cairo_matrix_init_identity(&device);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &device, options);
+    cairo_font_options_destroy(options);
+    bool usable = cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS;
+    cairo_scaled_font_destroy(font);
+    return usable;
+}
+
+// Registers the view font with fontconfig and makes its face.
+bool register_view_font()
+{
+    std::string path = find_view_font_file();
+    kv::GStr file(path.empty() ? nullptr : kv_fs_utils_convert_utf8_to_osfsenc(path.c_str()));
+    if (!file)
+        return false;
+    auto* fc_file = reinterpret_cast<const FcChar8*>(file.get());
+    if (!FcConfigAppFontAddFile(nullptr, fc_file))
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return false;
+    cairo_font_face_t* face = nullptr;
+    if (FcPatternAddString(pattern, FC_FILE, fc_file) && FcPatternAddInteger(pattern, FC_INDEX, 0))
+        face = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    if (!face || !is_usable_font_face(face)) {
+        cairo_font_face_destroy(face);
+        return false;
+    }
+    view_font_face = face;
+    return true;
+}
+
+void show_codeset_message(KvWindowStack* stack, const char* text)
+{
+    kv_message_show(stack, text);
+}
+
+// Lets the drawing layer reach the shared icons and the widgets' fonts.
+void set_drawing_hooks(bool on)
+{
+    KvGuiHooks hooks = *kv_gui_hooks_get();
+    hooks.get_checkbox_icon_image = on ? kv_get_checkbox_icon_image : nullptr;
+    hooks.get_text_tab_menu_icon_image = on ? kv_get_text_tab_menu_icon_image : nullptr;
+    hooks.get_font_description = on ? kv_gui_get_font_description : nullptr;
+    kv_gui_hooks_set(&hooks);
+}
+
+// ---- Application signals ----
+
+void app_startup_callback(GApplication*, gpointer data)
+{
+    auto* config = static_cast<KvApplicationConfiguration*>(data);
+    kv_codeset_set_message_hook(show_codeset_message);
+    set_drawing_hooks(true);
+    if (config->present)
+        pipe_server = start_pipe_server(config);
+    if (!clean_up_when_first()) {
+        kv_error_append("Couldn't clean up temp files.");
+        return;
+    }
+    if (!kv_resources_open()) {
+        kv_error_append("Couldn't load resources.");
+        return;
+    }
+    if (!load_icons())
+        return;
+    if (!register_view_font()) {
+        kv_error_set("Couldn't load required fonts. The program installation is broken.");
+        return;
+    }
+    startup_successful = 1;
+}
+
+int app_command_line_callback(GApplication* application, GApplicationCommandLine*, gpointer)
+{
+    g_application_activate(application);
+    return 0;
+}
+
+void app_activate_callback(GApplication*, gpointer data)
+{
+    auto* config = static_cast<KvApplicationConfiguration*>(data);
+    if (!startup_successful) {
+        kv_error_append("Startup failed.");
+        kv::GStr text(g_strdup(kv_error_get()));
+        kv_message_show_error(nullptr, text.get());
+        return;
+    }
+    if (running) {
+        present_program(config);
+        return;
+    }
+    running = 1;
+    if (config->run)
+        config->run(process_argc, process_argv);
+    run_returned = 1;
+}
+
+void app_shutdown_callback(GApplication*, gpointer)
+{
+    set_drawing_hooks(false);
+    for (KvGfxImage** icon : {&checkbox_off_icon_img, &checkbox_on_icon_img, &text_tab_menu_icon_img}) {
+        kv_gfx_image_destroy(*icon);
+        *icon = nullptr;
+    }
+    if (view_font_face)
+        cairo_font_face_destroy(view_font_face);
+    view_font_face = nullptr;
+    kv_file_dialog_clean_up();
+    kv_gfx_text_sheet_clean_up();
+    kv_gui_style_clean_up();
+    kv_resources_clean_up();
+    stop_pipe_server(pipe_server);
+    pipe_server = nullptr;
+    kv_xslt_clean_up();
+    kv_xml_clean_up();
+}
+
+// The program's name for the desktop (window class, application lists).
+void set_program_identity(int argc, char** argv, const KvApplicationConfiguration* config)
+{
+    kv::GStr name(argc > 0 && argv[0] && *argv[0] ? g_path_get_basename(argv[0])
+                                                  : g_strdup(config->application_id));
+    if (name)
+        g_set_prgname(name.get());
+}
+
+// Every photograph holds an open temporary file.
+void raise_open_file_limit()
+{
+    rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace
+
+int kv_internal_main(int argc, char** argv, void (*init_configuration)(KvApplicationConfiguration* config))
+{
+    process_argc = argc;
+    process_argv = argv;
+    g_setenv("GTK_THEME", "Adwaita", TRUE);
+    init_configuration(&process_app_conf);
+    if (process_app_conf.present && send_pipe_command(&process_app_conf, 'p'))
+        return 0;
+
+    set_program_identity(argc, argv, &process_app_conf);
+    raise_open_file_limit();
+    // Global window positions, pointer grabs and popups at the pointer need
+    // X11 (XWayland on Wayland desktops).
+    gdk_set_allowed_backends("x11");
+
+    GtkApplication* application = gtk_application_new(
+        process_app_conf.application_id,
+        static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_COMMAND_LINE | G_APPLICATION_NON_UNIQUE));
+    g_signal_connect(application, "activate", G_CALLBACK(app_activate_callback), &process_app_conf);
+    g_signal_connect(application, "command-line", G_CALLBACK(app_command_line_callback), nullptr);
+    g_signal_connect(application, "shutdown", G_CALLBACK(app_shutdown_callback), &process_app_conf);
+    g_signal_connect(application, "startup", G_CALLBACK(app_startup_callback), &process_app_conf);
+    // The program's arguments reach `run` only through process_argv.
+    int status = g_application_run(G_APPLICATION(application), 0, nullptr);
+    g_object_unref(application);
+    return status;
+}
+
+char* kv_internal_get_pipe_name(const char* folder, const char* application_id)
+{
+    constexpr char suffix[] = ".socket";
+    constexpr size_t limit = sizeof(sockaddr_un::sun_path);
+    if (application_id && g_application_id_is_valid(application_id)) {
+        std::string name = std::string(application_id) + suffix;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name.c_str()));
+        if (strlen(path.get()) < limit)
+            return path.release();
+    }
+    kv::GStr digest(g_compute_checksum_for_string(G_CHECKSUM_SHA256, application_id ? application_id : "", -1));
+    std::string name = std::string(digest.get(), 32) + suffix;
+    kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name.c_str()));
+    return strlen(path.get()) < limit ? path.release() : nullptr;
+}
+
+const char* kv_internal_get_display_scale(int have_rectangle, int width, int height, int have_dpi, int dpi_x)
+{
+    long long smaller = std::min(std::llabs(width), std::llabs(height));
+    if (have_rectangle && smaller <= 1299)
+        return "1";
+    if (have_dpi && dpi_x >= 144 && dpi_x <= 191)
+        return "2";
+    return nullptr;
+}
+
+KvGfxImage* kv_get_checkbox_icon_image(int on)
+{
+    return on ? checkbox_on_icon_img : checkbox_off_icon_img;
+}
+
+KvGfxImage* kv_get_text_tab_menu_icon_image(void)
+{
+    return text_tab_menu_icon_img;
+}
+
+cairo_font_face_t* kv_get_view_font_face(void)
+{
+    return view_font_face;
 }

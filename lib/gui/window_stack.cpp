@@ -502,6 +502,8 @@ int kv_window_stack_is_abort_requested(KvWindowStack* stack)
 
 void kv_window_stack_present(KvWindowStack* stack)
 {
+    if (!stack)
+        return;
     for (KvWindowStackNode* node = stack->entries_tail->prev; !is_head(stack, node); node = node->prev) {
         if (GtkWidget* window = shown_window_of(node)) {
             gtk_window_present(GTK_WINDOW(window));

@@ -88,7 +88,7 @@ void kv_window_stack_hide_abort_button(KvWindowStack* stack);
 int kv_window_stack_is_abort_requested(KvWindowStack* stack);
 
 // Presents the topmost window (a busy window when shown; the owner of a
-// native dialog).
+// native dialog). NULL (no stack yet, or no more) does nothing.
 void kv_window_stack_present(KvWindowStack* stack);
 
 // Whole seconds from the first time to the second, each given as whole

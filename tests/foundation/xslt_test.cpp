@@ -265,4 +265,23 @@ TEST_F(XsltSafety, ImportsAreRefused)
     }
 }
 
+TEST_F(XsltSafety, AfterTheCleanUpStylesheetsAreSetUpAgainWithTheSameRules)
+{
+    const std::string functions =
+        "<func:function name=\"my:shout\"><xsl:param name=\"x\"/>"
+        "<func:result select=\"kv:upper-case($x)\"/></func:function>";
+    const std::string shout = sheet("<xsl:value-of select=\"my:shout(/in/t[2])\"/>", functions);
+    const std::string read = sheet("<xsl:copy-of select=\"document('" + secret_path_ + "')\"/>");
+    ASSERT_EQ(apply(shout), "B") << error_;
+    // The stylesheets go before the libraries' state, as at shutdown.
+    sheets_.clear();
+    kv_xslt_clean_up();
+
+    EXPECT_EQ(apply(shout), "B") << error_;
+    EXPECT_EQ(apply(read), failed);
+    EXPECT_NE(error_.find("refused"), std::string::npos) << error_;
+    sheets_.clear();
+    kv_xslt_clean_up();
+}
+
 }  // namespace
