@@ -16,13 +16,6 @@
 #include <mutex>
 #include <thread>
 
-// GTK's libraries are built without frame pointers: only full unwinding lets
-// the leak suppressions see where a library allocation came from.
-extern "C" const char* __asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-
 namespace kvtest {
 
 namespace {

@@ -10,16 +10,6 @@
 #include <string>
 #include <sys/stat.h>
 
-// Leaks inside system libraries that are not ours to fix: fontconfig's
-// configuration and pattern caches, filled when text is first laid out, and
-// what the libraries' constructors allocate (GLib's first quark block, which
-// it drops on purpose when the table grows), both kept for the process's life.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:_dl_init\n";
-}
-
 int main(int argc, char** argv)
 {
     // GLib caches these folders on first use, so nothing may ask GLib for
