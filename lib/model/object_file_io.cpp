@@ -665,7 +665,7 @@ private:
 
     Input& in_;
     guint32 version_;
-    gint32 largest_item_id_ = 0;
+    gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
 };
 

@@ -15,7 +15,7 @@ namespace kv::objfile {
 namespace {
 
 // Holds every string of the format whole, so a string is found with one
-// search of the buffer.
+// search of the buffer; smaller files get a buffer of their size.
 constexpr gsize input_buffer_size = 128 * 1024;
 static_assert(input_buffer_size >= max_string_size);
 constexpr gsize output_buffer_size = 256 * 1024;
@@ -54,7 +54,7 @@ enum class Copy { done, end_of_input, read_error, write_error };
 // Copies `length` bytes from `in` at `*offset` to `out` at its position,
 // inside the kernel when the file systems allow, else through `buffer`.
 // Advances `*offset` by what was copied; errno tells the cause of a failure.
-Copy copy_between(int in, guint64* offset, int out, guint64 length, std::vector<guint8>& buffer)
+Copy copy_between(int in, guint64* offset, int out, guint64 length, guint8* buffer, gsize buffer_size)
 {
     while (length > 0) {
         off_t from = static_cast<off_t>(*offset);
@@ -73,12 +73,12 @@ Copy copy_between(int in, guint64* offset, int out, guint64 length, std::vector<
         break;
     }
     while (length > 0) {
-        ssize_t n = read_at(in, buffer.data(), std::min<guint64>(length, buffer.size()), *offset);
+        ssize_t n = read_at(in, buffer, std::min<guint64>(length, buffer_size), *offset);
         if (n < 0)
             return Copy::read_error;
         if (n == 0)
             return Copy::end_of_input;
-        if (!write_fully(out, buffer.data(), static_cast<gsize>(n)))
+        if (!write_fully(out, buffer, static_cast<gsize>(n)))
             return Copy::write_error;
         *offset += static_cast<guint64>(n);
         length -= static_cast<guint64>(n);
@@ -95,7 +95,7 @@ void set_errno_error(int code, const char* sentence)
 
 }  // namespace
 
-Input::Input(FILE* file) : fd_(fileno(file)), buffer_(input_buffer_size)
+Input::Input(FILE* file) : fd_(fileno(file))
 {
     struct stat status;
     if (fstat(fd_, &status) != 0) {
@@ -103,6 +103,8 @@ Input::Input(FILE* file) : fd_(fileno(file)), buffer_(input_buffer_size)
         return;
     }
     size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
+    capacity_ = static_cast<gsize>(std::clamp<guint64>(size_, 64, input_buffer_size));
+    buffer_ = std::make_unique_for_overwrite<guint8[]>(capacity_);
 }
 
 bool Input::fail_broken()
@@ -134,13 +136,13 @@ bool Input::fill(gsize length)
     if (end_ - next_ >= length)
         return true;
     if (next_ > 0) {
-        memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+        memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
         offset_ += next_;
         end_ -= next_;
         next_ = 0;
     }
     while (end_ < length) {
-        ssize_t n = read_at(fd_, buffer_.data() + end_, buffer_.size() - end_, offset_ + end_);
+        ssize_t n = read_at(fd_, buffer_.get() + end_, capacity_ - end_, offset_ + end_);
         if (n < 0)
             return fail_reading();
         if (n == 0)
@@ -157,18 +159,18 @@ bool Input::read(void* out, gsize length)
     if (length > remaining())
         return fail_broken();
     auto* to = static_cast<guint8*>(out);
-    if (length <= buffer_.size()) {
+    if (length <= capacity_) {
         if (!fill(length))
             return false;
         if (end_ - next_ < length)
             return fail_broken();
-        memcpy(to, buffer_.data() + next_, length);
+        memcpy(to, buffer_.get() + next_, length);
         next_ += length;
         return true;
     }
     // Long texts: what is buffered, then straight from the file.
     const gsize buffered = end_ - next_;
-    memcpy(to, buffer_.data() + next_, buffered);
+    memcpy(to, buffer_.get() + next_, buffered);
     guint64 at = position() + buffered;
     gsize done = buffered;
     offset_ = at;
@@ -214,7 +216,7 @@ bool Input::u32(guint32* out)
 {
     guint32 value;
     if (end_ - next_ >= sizeof value && !failed_) {
-        memcpy(&value, buffer_.data() + next_, sizeof value);
+        memcpy(&value, buffer_.get() + next_, sizeof value);
         next_ += sizeof value;
     } else if (!read(&value, sizeof value)) {
         return false;
@@ -227,7 +229,7 @@ bool Input::f64(double* out)
 {
     guint64 bits;
     if (end_ - next_ >= sizeof bits && !failed_) {
-        memcpy(&bits, buffer_.data() + next_, sizeof bits);
+        memcpy(&bits, buffer_.get() + next_, sizeof bits);
         next_ += sizeof bits;
     } else if (!read(&bits, sizeof bits)) {
         return false;
@@ -252,7 +254,7 @@ bool Input::string(char** out, bool ascii)
         return false;
     const gsize most = static_cast<gsize>(std::min<guint64>(max_string_size, remaining()));
     auto find_end = [&] {
-        return static_cast<const guint8*>(memchr(buffer_.data() + next_, 0, std::min(end_ - next_, most)));
+        return static_cast<const guint8*>(memchr(buffer_.get() + next_, 0, std::min(end_ - next_, most)));
     };
     const guint8* end = find_end();
     if (!end && end_ - next_ < most) {
@@ -262,7 +264,7 @@ bool Input::string(char** out, bool ascii)
     }
     if (!end)
         return fail_broken();
-    const guint8* start = buffer_.data() + next_;
+    const guint8* start = buffer_.get() + next_;
     const gsize length = static_cast<gsize>(end - start);
     if (ascii && std::any_of(start, end, [](guint8 byte) { return byte >= 0x80; }))
         return fail_broken();
@@ -299,7 +301,7 @@ bool Input::copy_to(FILE* file, guint32 length)
         return fail_broken();
     const int out = fileno(file);
     const gsize buffered = std::min<gsize>(end_ - next_, length);
-    if (!write_fully(out, buffer_.data() + next_, buffered)) {
+    if (!write_fully(out, buffer_.get() + next_, buffered)) {
         set_errno_error(errno, "I/O error writing to temp file for image.");
         return fail();
     }
@@ -310,7 +312,7 @@ bool Input::copy_to(FILE* file, guint32 length)
     // The buffer is empty now: the rest goes straight from file to file.
     guint64 at = position();
     next_ = end_ = 0;
-    const Copy result = copy_between(fd_, &at, out, rest, buffer_);
+    const Copy result = copy_between(fd_, &at, out, rest, buffer_.get(), capacity_);
     offset_ = at;
     switch (result) {
     case Copy::done:
@@ -326,7 +328,10 @@ bool Input::copy_to(FILE* file, guint32 length)
     return fail_broken();
 }
 
-Output::Output(FILE* file) : fd_(fileno(file)), buffer_(output_buffer_size) {}
+Output::Output(FILE* file)
+    : fd_(fileno(file)), buffer_(std::make_unique_for_overwrite<guint8[]>(output_buffer_size))
+{
+}
 
 bool Output::fail(const char* text)
 {
@@ -355,7 +360,7 @@ bool Output::flush()
         return false;
     const gsize used = used_;
     used_ = 0;
-    return write_all(buffer_.data(), used);
+    return write_all(buffer_.get(), used);
 }
 
 bool Output::write(const void* data, gsize length)
@@ -363,16 +368,16 @@ bool Output::write(const void* data, gsize length)
     if (failed_)
         return false;
     const auto* from = static_cast<const guint8*>(data);
-    if (length <= buffer_.size() - used_) {
-        memcpy(buffer_.data() + used_, from, length);
+    if (length <= output_buffer_size - used_) {
+        memcpy(buffer_.get() + used_, from, length);
         used_ += length;
         return true;
     }
     if (!flush())
         return false;
-    if (length >= buffer_.size())
+    if (length >= output_buffer_size)
         return write_all(from, length);
-    memcpy(buffer_.data(), from, length);
+    memcpy(buffer_.get(), from, length);
     used_ = length;
     return true;
 }
@@ -412,7 +417,7 @@ bool Output::copy_from(FILE* file, guint32 size)
     if (status.st_size != static_cast<off_t>(size))
         return fail("I/O error: Image data truncated.");
     guint64 at = 0;
-    switch (copy_between(in, &at, fd_, size, buffer_)) {
+    switch (copy_between(in, &at, fd_, size, buffer_.get(), output_buffer_size)) {
     case Copy::done:
         return true;
     case Copy::end_of_input:

@@ -12,7 +12,7 @@
 #include <glib.h>
 #include <stdio.h>
 
-#include <vector>
+#include <memory>
 
 namespace kv::objfile {
 
@@ -67,7 +67,8 @@ private:
     gsize next_ = 0;      // first unread byte in the buffer
     gsize end_ = 0;       // bytes in the buffer
     bool failed_ = false;
-    std::vector<guint8> buffer_;
+    gsize capacity_ = 0;
+    std::unique_ptr<guint8[]> buffer_;
 };
 
 class Output {
@@ -101,7 +102,7 @@ private:
 
     int fd_;
     bool failed_ = false;
-    std::vector<guint8> buffer_;
+    std::unique_ptr<guint8[]> buffer_;
     gsize used_ = 0;
 };
 
