@@ -718,18 +718,24 @@ public:
     {
         if (!head || !element)
             return -1;
-        auto& positions = lists_[head];
-        if (positions.empty()) {
-            guint32 position = 0;
-            KV_DLIST_FOR(p, head)
-                positions.emplace(p, position++);
+        if (head != last_head_) {
+            last_head_ = head;
+            last_ = &lists_[head];
+            if (last_->empty()) {
+                guint32 position = 0;
+                KV_DLIST_FOR(p, head)
+                    last_->emplace(p, position++);
+            }
         }
-        auto found = positions.find(element);
-        return found == positions.end() ? -1 : gint64{found->second};
+        auto found = last_->find(element);
+        return found == last_->end() ? -1 : gint64{found->second};
     }
 
 private:
-    std::unordered_map<const T*, std::unordered_map<const T*, guint32>> lists_;
+    using Map = std::unordered_map<const T*, guint32>;
+    std::unordered_map<const T*, Map> lists_;
+    const T* last_head_ = nullptr;
+    Map* last_ = nullptr;
 };
 
 class Writer {

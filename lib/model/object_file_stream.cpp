@@ -18,7 +18,6 @@ namespace {
 // search of the buffer; smaller files get a buffer of their size.
 constexpr gsize input_buffer_size = 128 * 1024;
 static_assert(input_buffer_size >= max_string_size);
-constexpr gsize output_buffer_size = 256 * 1024;
 // The most one sendfile call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
 
@@ -203,42 +202,6 @@ bool Input::skip(guint64 length)
     return true;
 }
 
-bool Input::u8(guint8* out)
-{
-    if (end_ > next_ && !failed_) {
-        *out = buffer_[next_++];
-        return true;
-    }
-    return read(out, 1);
-}
-
-bool Input::u32(guint32* out)
-{
-    guint32 value;
-    if (end_ - next_ >= sizeof value && !failed_) {
-        memcpy(&value, buffer_.get() + next_, sizeof value);
-        next_ += sizeof value;
-    } else if (!read(&value, sizeof value)) {
-        return false;
-    }
-    *out = GUINT32_FROM_LE(value);
-    return true;
-}
-
-bool Input::f64(double* out)
-{
-    guint64 bits;
-    if (end_ - next_ >= sizeof bits && !failed_) {
-        memcpy(&bits, buffer_.get() + next_, sizeof bits);
-        next_ += sizeof bits;
-    } else if (!read(&bits, sizeof bits)) {
-        return false;
-    }
-    bits = GUINT64_FROM_LE(bits);
-    memcpy(out, &bits, sizeof bits);
-    return true;
-}
-
 bool Input::count(guint32* out, guint32 min_element_size)
 {
     if (!u32(out))
@@ -329,7 +292,7 @@ bool Input::copy_to(FILE* file, guint32 length)
 }
 
 Output::Output(FILE* file)
-    : fd_(fileno(file)), buffer_(std::make_unique_for_overwrite<guint8[]>(output_buffer_size))
+    : fd_(fileno(file)), buffer_(std::make_unique_for_overwrite<guint8[]>(buffer_size))
 {
 }
 
@@ -363,42 +326,16 @@ bool Output::flush()
     return write_all(buffer_.get(), used);
 }
 
-bool Output::write(const void* data, gsize length)
+bool Output::write_slowly(const void* data, gsize length)
 {
-    if (failed_)
-        return false;
-    const auto* from = static_cast<const guint8*>(data);
-    if (length <= output_buffer_size - used_) {
-        memcpy(buffer_.get() + used_, from, length);
-        used_ += length;
-        return true;
-    }
     if (!flush())
         return false;
-    if (length >= output_buffer_size)
+    const auto* from = static_cast<const guint8*>(data);
+    if (length >= buffer_size)
         return write_all(from, length);
     memcpy(buffer_.get(), from, length);
     used_ = length;
     return true;
-}
-
-bool Output::u8(guint8 value)
-{
-    return write(&value, 1);
-}
-
-bool Output::u32(guint32 value)
-{
-    value = GUINT32_TO_LE(value);
-    return write(&value, sizeof value);
-}
-
-bool Output::f64(double value)
-{
-    guint64 bits;
-    memcpy(&bits, &value, sizeof bits);
-    bits = GUINT64_TO_LE(bits);
-    return write(&bits, sizeof bits);
 }
 
 bool Output::copy_from(FILE* file, guint32 size)
@@ -417,7 +354,7 @@ bool Output::copy_from(FILE* file, guint32 size)
     if (status.st_size != static_cast<off_t>(size))
         return fail("I/O error: Image data truncated.");
     guint64 at = 0;
-    switch (copy_between(in, &at, fd_, size, buffer_.get(), output_buffer_size)) {
+    switch (copy_between(in, &at, fd_, size, buffer_.get(), buffer_size)) {
     case Copy::done:
         return true;
     case Copy::end_of_input:

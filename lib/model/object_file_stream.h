@@ -11,6 +11,7 @@
 
 #include <glib.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <memory>
 
@@ -34,9 +35,23 @@ public:
     // file.
     bool read(void* out, gsize length);
     bool skip(guint64 length);
-    bool u8(guint8* out);
-    bool u32(guint32* out);
-    bool f64(double* out);
+    bool u8(guint8* out) { return take(out, 1); }
+    bool u32(guint32* out)
+    {
+        if (!take(out, sizeof *out))
+            return false;
+        *out = GUINT32_FROM_LE(*out);
+        return true;
+    }
+    bool f64(double* out)
+    {
+        guint64 bits;
+        if (!take(&bits, sizeof bits))
+            return false;
+        bits = GUINT64_FROM_LE(bits);
+        memcpy(out, &bits, sizeof bits);
+        return true;
+    }
     // A count of elements of at least `min_element_size` bytes each, which
     // must fit in what is left of the file.
     bool count(guint32* out, guint32 min_element_size);
@@ -56,6 +71,15 @@ public:
 
 private:
     guint64 position() const { return offset_ + next_; }
+    // A small fixed-size read, from the buffer when it holds it.
+    bool take(void* out, gsize length)
+    {
+        if (end_ - next_ < length || failed_)
+            return read(out, length);
+        memcpy(out, buffer_.get() + next_, length);
+        next_ += length;
+        return true;
+    }
     // At least `length` (at most the buffer's size) bytes buffered; fewer
     // only at the end of the file.
     bool fill(gsize length);
@@ -81,10 +105,27 @@ public:
 
     bool ok() const { return !failed_; }
 
-    bool write(const void* data, gsize length);
-    bool u8(guint8 value);
-    bool u32(guint32 value);
-    bool f64(double value);
+    bool write(const void* data, gsize length)
+    {
+        if (length > buffer_size - used_ || failed_)
+            return write_slowly(data, length);
+        memcpy(buffer_.get() + used_, data, length);
+        used_ += length;
+        return true;
+    }
+    bool u8(guint8 value) { return write(&value, 1); }
+    bool u32(guint32 value)
+    {
+        value = GUINT32_TO_LE(value);
+        return write(&value, sizeof value);
+    }
+    bool f64(double value)
+    {
+        guint64 bits;
+        memcpy(&bits, &value, sizeof bits);
+        bits = GUINT64_TO_LE(bits);
+        return write(&bits, sizeof bits);
+    }
     // Copies `size` bytes of the image file from its start; the file must
     // hold exactly that many. "I/O error seeking to start of image.", "I/O
     // error reading image.", "I/O error: Image data truncated."
@@ -98,6 +139,9 @@ public:
     bool fail();
 
 private:
+    static constexpr gsize buffer_size = 256 * 1024;
+
+    bool write_slowly(const void* data, gsize length);
     bool write_all(const guint8* data, gsize length);
 
     int fd_;
