@@ -8,6 +8,7 @@
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/platform.h"
+#include "model/atomic_save.h"
 #include "model/closeup.h"
 #include "model/codeset.h"
 #include "model/figure.h"
@@ -911,29 +912,14 @@ using namespace kv::objfile;
 
 int kv_object_file_io_write(const KvObjectFile* object_file, const char* path)
 {
-    KvAtomicFile* file = kv_fs_utils_atomic_file_open(path, 0666);
-    if (!file) {
-        kv_error_append("Cannot create file.");
-        return 0;
-    }
-    bool written;
-    {
-        Output out(file->file);
+    return kv::model::save_atomically(path, [object_file](FILE* file) {
+        Output out(file);
         Writer writer(out);
         out.write(magic, sizeof magic);
         writer.u32(current_version);
         Layout<KvObjectFile>::fields(writer, object_file);
-        written = out.flush();
-    }
-    if (!written) {
-        kv_fs_utils_atomic_file_discard(file);
-        return 0;
-    }
-    if (!kv_fs_utils_atomic_file_commit(file)) {
-        kv_error_append("Cannot access file.");
-        return 0;
-    }
-    return 1;
+        return out.flush();
+    });
 }
 
 KvObjectFile* kv_object_file_io_read(const char* path)
