@@ -297,11 +297,25 @@ void BM_Save(benchmark::State& state)
     kv_object_file_destroy(object_file);
 }
 
+// What a folder listing reads of the file.
+void BM_Summary(benchmark::State& state)
+{
+    for (auto _ : state) {
+        KvObjectFileSummary* summary = kv_object_file_io_read_summary(source_path.c_str());
+        if (!summary) {
+            state.SkipWithError(kv_error_get());
+            return;
+        }
+        kv_object_file_summary_destroy(summary);
+    }
+}
+
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_CopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_OpenPrefaulted)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // Keeps each benchmark's real time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -355,6 +369,7 @@ int main(int argc, char** argv)
     ratio("BM_OpenPrefaulted", "BM_Copy");
     ratio("BM_Save", "BM_Copy");
     ratio("BM_Save", "BM_CopyAndSync");
+    ratio("BM_Summary", "BM_Copy");
 
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
