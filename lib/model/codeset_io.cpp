@@ -3,9 +3,9 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/file_util.h"
-#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/xml.h"
+#include "model/atomic_save.h"
 
 namespace {
 
@@ -94,25 +94,15 @@ KvCodeset* kv_codeset_io_read_from_file(const char* path)
 
 int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path)
 {
-    KvAtomicFile* file = kv_fs_utils_atomic_file_open(path, 0666);
-    if (!file) {
-        kv_error_append("Cannot create file.");
-        return 0;
-    }
-    // Flushed here so that a failed write is told apart from a failure to
-    // put the file in place of the old one.
-    bool written = write_codeset(file->file, codeset);
-    if (written && fflush(file->file) != 0) {
-        kv_error_set_file_io_writing();
-        written = false;
-    }
-    if (!written) {
-        kv_fs_utils_atomic_file_discard(file);
-        return 0;
-    }
-    if (!kv_fs_utils_atomic_file_commit(file)) {
-        kv_error_append("Cannot access file.");
-        return 0;
-    }
-    return 1;
+    return kv::model::save_atomically(path, [codeset](FILE* file) {
+        // Flushed here so that a failed write is told apart from a failure
+        // to put the file in place of the old one.
+        if (!write_codeset(file, codeset))
+            return false;
+        if (fflush(file) != 0) {
+            kv_error_set_file_io_writing();
+            return false;
+        }
+        return true;
+    });
 }

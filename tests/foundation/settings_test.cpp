@@ -11,10 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <signal.h>
-#include <sys/syscall.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -710,32 +706,6 @@ TEST_F(Settings, SaveOfABrokenOrForeignFileFailsAndLeavesIt)
     }
 }
 
-// For a test run as root: drops the capabilities that let root write into
-// read-only folders, so that folder permissions apply, for one scope.
-class WithoutAccessOverride {
-public:
-    WithoutAccessOverride()
-    {
-        if (syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~WithoutAccessOverride()
-    {
-        if (dropped_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutAccessOverride(const WithoutAccessOverride&) = delete;
-    WithoutAccessOverride& operator=(const WithoutAccessOverride&) = delete;
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
-
 TEST_F(Settings, FailedSaveInAReadOnlyFolderKeepsTheOldFile)
 {
     const std::string old = "<settings>\n\t<archive path=\"/old\"/>\n</settings>\n";
@@ -743,7 +713,7 @@ TEST_F(Settings, FailedSaveInAReadOnlyFolderKeepsTheOldFile)
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
     int result;
     {
-        WithoutAccessOverride as_plain_user;
+        kvtest::WithoutAccessOverride as_plain_user;
         std::string probe = dir.file("probe");
         int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
         if (fd >= 0) {
@@ -760,30 +730,6 @@ TEST_F(Settings, FailedSaveInAReadOnlyFolderKeepsTheOldFile)
     EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"settings.xml"});
 }
 
-// Writes beyond the file-size limit fail with EFBIG while it is in force.
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limit = old_;
-        limit.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-};
-
 TEST_F(Settings, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     const std::string old = "<settings>\n\t<archive path=\"/old\"/>\n</settings>\n";
@@ -791,7 +737,7 @@ TEST_F(Settings, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     kv_settings_set_archive_path(settings.get(), "/new");
     int result;
     {
-        FileSizeLimit limit;
+        kvtest::FileSizeLimit limit(0);
         result = kv_settings_save(settings.get(), KV_SETTINGS_ALL);
     }
     EXPECT_EQ(result, 0);

@@ -10,8 +10,6 @@
 #include <errno.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -349,28 +347,6 @@ TEST(OutputStream, AFileThatCannotBeCreatedFailsAtTheFirstWriteAndOnDestroy)
     EXPECT_STREQ(kv_error_get(), expected);
 }
 
-// Files of this process may grow to `limit` bytes while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lowered = old_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    struct rlimit old_;
-    sighandler_t old_handler_;
-};
-
 TEST(OutputStream, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
 {
     kvtest::TempDir dir;
@@ -380,7 +356,7 @@ TEST(OutputStream, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     int wrote = 1;
     int destroyed = 1;
     {
-        FileSizeLimit limit(1024);
+        kvtest::FileSizeLimit limit(1024);
         KvOutputStream* stream = kv_output_stream_new_for_file_path(target.c_str());
         wrote = kv_output_stream_write(stream, big.data(), big.size());
         destroyed = kv_output_stream_destroy(stream);

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -470,17 +468,13 @@ TEST_F(CodesetFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
         kv_remark_list_add_remark_last(codeset->remarks, remark_of(code.c_str(), {{"en", "A long enough description"}}));
     }
 
-    // Files may not grow past 1 KiB while the writer runs.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    auto* previous = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    kv_error_clear();
-    const int written = kv_codeset_io_write_to_file(codeset.get(), path().c_str());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
+    int written;
+    {
+        // Files may not grow past 1 KiB while the writer runs.
+        kvtest::FileSizeLimit limit(1024);
+        kv_error_clear();
+        written = kv_codeset_io_write_to_file(codeset.get(), path().c_str());
+    }
 
     EXPECT_EQ(written, 0);
     EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");

@@ -4,6 +4,12 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +46,60 @@ EnvVar::~EnvVar()
         setenv(name_, old_->c_str(), 1);
     else
         unsetenv(name_);
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t limit)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    old_current_ = old.rlim_cur;
+    old_maximum_ = old.rlim_max;
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    setrlimit(RLIMIT_FSIZE, &lowered);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit old;
+    old.rlim_cur = old_current_;
+    old.rlim_max = old_maximum_;
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler_);
+}
+
+namespace {
+
+static_assert(sizeof(__user_cap_data_struct[2]) == sizeof(uint32_t[6]));
+
+__user_cap_header_struct capability_header()
+{
+    return {_LINUX_CAPABILITY_VERSION_3, 0};
+}
+
+}  // namespace
+
+WithoutAccessOverride::WithoutAccessOverride()
+{
+    __user_cap_header_struct header = capability_header();
+    __user_cap_data_struct saved[2]{};
+    if (syscall(SYS_capget, &header, saved) != 0)
+        return;
+    memcpy(saved_, saved, sizeof saved_);
+    __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = syscall(SYS_capset, &header, reduced) == 0;
+}
+
+WithoutAccessOverride::~WithoutAccessOverride()
+{
+    if (!dropped_)
+        return;
+    __user_cap_header_struct header = capability_header();
+    __user_cap_data_struct saved[2];
+    memcpy(saved, saved_, sizeof saved);
+    syscall(SYS_capset, &header, saved);
 }
 
 TempDir::TempDir()

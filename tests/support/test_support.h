@@ -42,6 +42,35 @@ private:
     std::optional<std::string> old_;
 };
 
+// Writes of this process beyond `limit` bytes into a file fail with EFBIG
+// (SIGXFSZ ignored) for one scope: a full disk, for the writers.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t old_current_ = 0;
+    uint64_t old_maximum_ = 0;
+    void (*old_handler_)(int) = nullptr;
+};
+
+// For a test run as root: drops the capabilities that let root write into
+// read-only folders, so that folder permissions apply, for one scope.
+class WithoutAccessOverride {
+public:
+    WithoutAccessOverride();
+    ~WithoutAccessOverride();
+    WithoutAccessOverride(const WithoutAccessOverride&) = delete;
+    WithoutAccessOverride& operator=(const WithoutAccessOverride&) = delete;
+
+private:
+    uint32_t saved_[6]{};  // the two capability data words sets
+    bool dropped_ = false;
+};
+
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);

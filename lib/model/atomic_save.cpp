@@ -1,0 +1,26 @@
+#include "model/atomic_save.h"
+
+#include "foundation/error.h"
+#include "foundation/fs_utils.h"
+
+namespace kv::model {
+
+int save_atomically(const char* path, const std::function<bool(FILE*)>& write)
+{
+    KvAtomicFile* file = kv_fs_utils_atomic_file_open(path, 0666);
+    if (!file) {
+        kv_error_append("Cannot create file.");
+        return 0;
+    }
+    if (!write(file->file)) {
+        kv_fs_utils_atomic_file_discard(file);
+        return 0;
+    }
+    if (!kv_fs_utils_atomic_file_commit(file)) {
+        kv_error_append("Cannot access file.");
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace kv::model

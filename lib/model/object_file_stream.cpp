@@ -1,0 +1,370 @@
+#include "model/object_file_stream.h"
+
+#include "foundation/error.h"
+
+#include <errno.h>
+#include <string.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace kv::objfile {
+
+namespace {
+
+// Holds every string of the format whole, so a string is found with one
+// search of the buffer; smaller files get a buffer of their size.
+constexpr gsize input_buffer_size = 128 * 1024;
+static_assert(input_buffer_size >= max_string_size);
+// The most one sendfile call moves.
+constexpr gsize sendfile_chunk = gsize{1} << 30;
+
+// Writes everything; false with errno set.
+bool write_fully(int fd, const guint8* data, gsize length)
+{
+    while (length > 0) {
+        ssize_t n = ::write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= static_cast<gsize>(n);
+    }
+    return true;
+}
+
+// Reads up to `length` bytes at `offset`; -1 with errno set on failure, 0 at
+// the end of the file.
+ssize_t read_at(int fd, guint8* data, gsize length, guint64 offset)
+{
+    for (;;) {
+        ssize_t n = pread(fd, data, length, static_cast<off_t>(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+enum class Copy { done, end_of_input, read_error, write_error };
+
+// Copies `length` bytes from `in` at `*offset` to `out` at its position,
+// inside the kernel when the file systems allow, else through `buffer`.
+// Advances `*offset` by what was copied; errno tells the cause of a failure.
+Copy copy_between(int in, guint64* offset, int out, guint64 length, guint8* buffer, gsize buffer_size)
+{
+    while (length > 0) {
+        off_t from = static_cast<off_t>(*offset);
+        ssize_t n = sendfile(out, in, &from, std::min<guint64>(length, sendfile_chunk));
+        if (n > 0) {
+            *offset += static_cast<guint64>(n);
+            length -= static_cast<guint64>(n);
+            continue;
+        }
+        if (n == 0)
+            return Copy::end_of_input;
+        if (errno == EINTR)
+            continue;
+        // The plain copy below tells which side failed, or works where
+        // sendfile does not.
+        break;
+    }
+    while (length > 0) {
+        ssize_t n = read_at(in, buffer, std::min<guint64>(length, buffer_size), *offset);
+        if (n < 0)
+            return Copy::read_error;
+        if (n == 0)
+            return Copy::end_of_input;
+        if (!write_fully(out, buffer, static_cast<gsize>(n)))
+            return Copy::write_error;
+        *offset += static_cast<guint64>(n);
+        length -= static_cast<guint64>(n);
+    }
+    return Copy::done;
+}
+
+void set_errno_error(int code, const char* sentence)
+{
+    errno = code;
+    kv_error_set_from_errno();
+    kv_error_append(sentence);
+}
+
+}  // namespace
+
+Input::Input(FILE* file) : fd_(fileno(file))
+{
+    struct stat status;
+    if (fstat(fd_, &status) != 0) {
+        fail_reading();
+        return;
+    }
+    size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
+    capacity_ = static_cast<gsize>(std::clamp<guint64>(size_, 64, input_buffer_size));
+    buffer_ = std::make_unique_for_overwrite<guint8[]>(capacity_);
+}
+
+bool Input::fail_broken()
+{
+    if (!failed_)
+        kv_error_set_file_io_reading_broken_file();
+    failed_ = true;
+    return false;
+}
+
+bool Input::fail()
+{
+    failed_ = true;
+    return false;
+}
+
+bool Input::fail_reading()
+{
+    if (!failed_)
+        kv_error_set_file_io_reading();
+    failed_ = true;
+    return false;
+}
+
+bool Input::fill(gsize length)
+{
+    if (failed_)
+        return false;
+    if (end_ - next_ >= length)
+        return true;
+    if (next_ > 0) {
+        memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
+        offset_ += next_;
+        end_ -= next_;
+        next_ = 0;
+    }
+    while (end_ < length) {
+        ssize_t n = read_at(fd_, buffer_.get() + end_, capacity_ - end_, offset_ + end_);
+        if (n < 0)
+            return fail_reading();
+        if (n == 0)
+            break;
+        end_ += static_cast<gsize>(n);
+    }
+    return true;
+}
+
+bool Input::read(void* out, gsize length)
+{
+    if (failed_)
+        return false;
+    if (length > remaining())
+        return fail_broken();
+    auto* to = static_cast<guint8*>(out);
+    if (length <= capacity_) {
+        if (!fill(length))
+            return false;
+        if (end_ - next_ < length)
+            return fail_broken();
+        memcpy(to, buffer_.get() + next_, length);
+        next_ += length;
+        return true;
+    }
+    // Long texts: what is buffered, then straight from the file.
+    const gsize buffered = end_ - next_;
+    memcpy(to, buffer_.get() + next_, buffered);
+    guint64 at = position() + buffered;
+    gsize done = buffered;
+    offset_ = at;
+    next_ = end_ = 0;
+    while (done < length) {
+        ssize_t n = read_at(fd_, to + done, length - done, at);
+        if (n < 0)
+            return fail_reading();
+        if (n == 0)
+            return fail_broken();
+        done += static_cast<gsize>(n);
+        at += static_cast<guint64>(n);
+    }
+    offset_ = at;
+    return true;
+}
+
+bool Input::skip(guint64 length)
+{
+    if (failed_)
+        return false;
+    if (length > remaining())
+        return fail_broken();
+    if (length <= end_ - next_) {
+        next_ += static_cast<gsize>(length);
+        return true;
+    }
+    offset_ = position() + length;
+    next_ = end_ = 0;
+    return true;
+}
+
+bool Input::count(guint32* out, guint32 min_element_size)
+{
+    if (!u32(out))
+        return false;
+    if (guint64{*out} * min_element_size > remaining())
+        return fail_broken();
+    return true;
+}
+
+bool Input::string(char** out, bool ascii)
+{
+    if (failed_)
+        return false;
+    const gsize most = static_cast<gsize>(std::min<guint64>(max_string_size, remaining()));
+    auto find_end = [&] {
+        return static_cast<const guint8*>(memchr(buffer_.get() + next_, 0, std::min(end_ - next_, most)));
+    };
+    const guint8* end = find_end();
+    if (!end && end_ - next_ < most) {
+        if (!fill(most))
+            return false;
+        end = find_end();
+    }
+    if (!end)
+        return fail_broken();
+    const guint8* start = buffer_.get() + next_;
+    const gsize length = static_cast<gsize>(end - start);
+    if (ascii && std::any_of(start, end, [](guint8 byte) { return byte >= 0x80; }))
+        return fail_broken();
+    if (out) {
+        *out = static_cast<char*>(g_malloc(length + 1));
+        memcpy(*out, start, length + 1);
+    }
+    next_ += length + 1;
+    return true;
+}
+
+bool Input::counted_string(char** out)
+{
+    guint32 length;
+    if (!count(&length, 1))
+        return false;
+    if (!out)
+        return skip(length);
+    char* text = static_cast<char*>(g_malloc(gsize{length} + 1));
+    if (!read(text, length)) {
+        g_free(text);
+        return false;
+    }
+    text[length] = '\0';
+    *out = text;
+    return true;
+}
+
+bool Input::copy_to(FILE* file, guint32 length)
+{
+    if (failed_)
+        return false;
+    if (length > remaining())
+        return fail_broken();
+    const int out = fileno(file);
+    const gsize buffered = std::min<gsize>(end_ - next_, length);
+    if (!write_fully(out, buffer_.get() + next_, buffered)) {
+        set_errno_error(errno, "I/O error writing to temp file for image.");
+        return fail();
+    }
+    next_ += buffered;
+    guint64 rest = length - buffered;
+    if (rest == 0)
+        return true;
+    // The buffer is empty now: the rest goes straight from file to file.
+    guint64 at = position();
+    next_ = end_ = 0;
+    const Copy result = copy_between(fd_, &at, out, rest, buffer_.get(), capacity_);
+    offset_ = at;
+    switch (result) {
+    case Copy::done:
+        return true;
+    case Copy::end_of_input:
+        return fail_broken();
+    case Copy::read_error:
+        return fail_reading();
+    case Copy::write_error:
+        set_errno_error(errno, "I/O error writing to temp file for image.");
+        return fail();
+    }
+    return fail_broken();
+}
+
+Output::Output(FILE* file)
+    : fd_(fileno(file)), buffer_(std::make_unique_for_overwrite<guint8[]>(buffer_size))
+{
+}
+
+bool Output::fail(const char* text)
+{
+    if (!failed_)
+        kv_error_set(text);
+    failed_ = true;
+    return false;
+}
+
+bool Output::fail()
+{
+    failed_ = true;
+    return false;
+}
+
+bool Output::write_all(const guint8* data, gsize length)
+{
+    if (!write_fully(fd_, data, length))
+        return fail("File I/O error when writing to file.");
+    return true;
+}
+
+bool Output::flush()
+{
+    if (failed_)
+        return false;
+    const gsize used = used_;
+    used_ = 0;
+    return write_all(buffer_.get(), used);
+}
+
+bool Output::write_slowly(const void* data, gsize length)
+{
+    if (!flush())
+        return false;
+    const auto* from = static_cast<const guint8*>(data);
+    if (length >= buffer_size)
+        return write_all(from, length);
+    memcpy(buffer_.get(), from, length);
+    used_ = length;
+    return true;
+}
+
+bool Output::copy_from(FILE* file, guint32 size)
+{
+    if (!flush())
+        return false;
+    // Also writes out whatever the image's own stream still buffers.
+    if (fseeko(file, 0, SEEK_SET) != 0) {
+        set_errno_error(errno, "I/O error seeking to start of image.");
+        return fail();
+    }
+    const int in = fileno(file);
+    struct stat status;
+    if (fstat(in, &status) != 0)
+        return fail("I/O error reading image.");
+    if (status.st_size != static_cast<off_t>(size))
+        return fail("I/O error: Image data truncated.");
+    guint64 at = 0;
+    switch (copy_between(in, &at, fd_, size, buffer_.get(), buffer_size)) {
+    case Copy::done:
+        return true;
+    case Copy::end_of_input:
+        return fail("I/O error: Image data truncated.");
+    case Copy::read_error:
+        return fail("I/O error reading image.");
+    case Copy::write_error:
+        return fail("File I/O error when writing to file.");
+    }
+    return fail("I/O error reading image.");
+}
+
+}  // namespace kv::objfile

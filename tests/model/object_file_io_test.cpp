@@ -1,0 +1,745 @@
+// The object-file format: files built byte by byte read to the expected
+// records and write back to the same bytes; every message of the readers;
+// damaged and truncated files; atomic, failing and refused saves.
+
+#include "model/object_file_io.h"
+
+#include "foundation/error.h"
+#include "foundation/image.h"
+#include "model/closeup.h"
+#include "model/codeset.h"
+#include "model/figure.h"
+#include "model/mark.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "model/tag.h"
+#include "model/text_sheet.h"
+#include "model/view.h"
+#include "object_file_bytes.h"
+#include "object_file_test_helpers.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kvtest::dump;
+using kvtest::dump_list;
+using kvtest::dump_object_file;
+using kvtest::ObjectFileBytes;
+using kvtest::ObjectFilePtr;
+using kvtest::SummaryPtr;
+
+constexpr const char* broken = "File I/O error when reading file: The file is broken.";
+constexpr const char* not_object_file = "The file is not a valid object file.";
+constexpr std::string_view uuid16{"\x01\x23\x45\x67\x89\xab\xcd\xef\xfe\xdc\xba\x98\x76\x54\x32\x10", 16};
+
+const std::string& jpeg()
+{
+    static const std::string bytes = kvtest::small_jpeg(8, 6);
+    return bytes;
+}
+
+ObjectFileBytes minimal_file(std::string_view id = "OBJ-1")
+{
+    ObjectFileBytes b;
+    b.header(22).counted_string(id).string_list({});
+    b.u32(0);  // images
+    b.u32(0);  // codesets
+    b.u32(0);  // report types
+    b.ending({}, 0, false, 0);
+    return b;
+}
+
+// What the damaged-file cases change in the documented file.
+struct Knobs {
+    uint32_t image_position = 0;
+    uint32_t view_position = 0;
+    uint32_t mark_position = 0;
+    uint32_t field_type = 1;
+    std::string_view language = "en";
+    uint32_t report_type_count = 1;
+    std::string signature = "A. Conservator";
+    std::string image = jpeg();
+};
+
+// An object file with one of everything: two inventory IDs, an image, a
+// codeset, an ongoing report type with a view and a mark, one report with a
+// text sheet, a view appearance, a mark appearance with each kind of drawn
+// item, a close-up, and the object's basic data and remarks.
+ObjectFileBytes documented_file(const Knobs& k = {})
+{
+    ObjectFileBytes b;
+    b.header(22).counted_string("Vase 12").string_list({"INV-1", "INV-2"});
+    b.u32(1).image(k.image);
+    b.u32(1).codeset({{"en", "Damage"}}, {{"en", "Museum"}}, "2.1", {{"A1", {{"en", "Crack"}}}});
+    b.u32(k.report_type_count);
+    b.report_type_start({{"en-uk", "Condition Report"}}, false, 1);
+    b.u32(1).view_start(k.image_position, 5, 10, 20);
+    b.u32(1).mark(1, true, 30.5, 40.25, {{"en", "Glued"}});
+    b.u32(1).report_heading(uuid16, 2023, 5, 17, {{"en", "Spring check"}}, k.signature);
+    // Text sheet: basic-data blocks, then segments.
+    b.u32(1).block_start({{"en", "Object"}}, 1).row_start({{"en", "Material"}}, 2);
+    b.field_text({{"en", "Clay"}});
+    b.u32(k.field_type).langstr({{k.language, "Fragile"}});
+    if (k.field_type == 1)
+        b.flag(true);
+    b.u32(1).langstr({{"en", "Condition"}}).u32(1).block_start({}, 1).row_start({{"en", "Surface"}}, 1);
+    b.field_text({{"en", "Dusty"}});
+    // View appearances.
+    b.u32(1).view_appearance_start(k.view_position, {{"en", "Front"}}, {{"en", "Seen from the front"}}, false, true,
+                                   false);
+    b.u32(1).mark_appearance_start(k.mark_position, 0xFF0000, true, 12.5, 8.0, {{"en", "Crack at rim"}});
+    b.u32(1).figure(1, 1, 0, 0, 0, 0, {{1, 2}, {3, 4}, {5.5, 6.5}});
+    b.u32(1).texttag("Rim", 7, 8);
+    b.u32(1).remarktag({"A1"}, 9, 10);
+    b.u32(1).symboltag(3, 11, 12);
+    b.u32(1).closeup(2, 100, 110, 300, 200, {{"en", "Detail"}});
+    b.remark_list({{"A1", {{"en", "Crack"}}}});
+    // The object's basic data, remarks and numbers.
+    b.u32(1).block_start({{"en", "Object"}}, 1).row_start({{"en", "Material"}}, 1).field_text({{"en", "Clay"}});
+    b.remark_list({{"A1", {{"en", "Crack"}, {"sv", "Spricka"}}}});
+    b.i32(2).flag(true).i32(1);
+    return b;
+}
+
+class ObjectFileIo : public ::testing::Test {
+protected:
+    std::string path(const char* name = "vase.kavelstrom") const { return dir_.file(name); }
+
+    ObjectFilePtr read_bytes(const std::string& bytes, const char* name = "vase.kavelstrom")
+    {
+        kvtest::write_file(path(name), bytes);
+        kv_error_clear();
+        return ObjectFilePtr(kv_object_file_io_read(path(name).c_str()));
+    }
+    SummaryPtr summary_of(const std::string& bytes)
+    {
+        kvtest::write_file(path(), bytes);
+        kv_error_clear();
+        return SummaryPtr(kv_object_file_io_read_summary(path().c_str()));
+    }
+    // The file's bytes after writing the object file back.
+    std::string written(const KvObjectFile* object_file, const char* name = "out.kavelstrom")
+    {
+        kv_error_clear();
+        EXPECT_TRUE(kv_object_file_io_write(object_file, path(name).c_str())) << kv_error_get();
+        return kvtest::read_file(path(name));
+    }
+    // Every entry of the folder, hidden ones included.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    kvtest::TempDir dir_;
+};
+
+// Reading files built byte by byte
+
+TEST_F(ObjectFileIo, MinimalFileReadsAndWritesBackTheSameBytes)
+{
+    const std::string bytes = minimal_file().data();
+    ObjectFilePtr object_file = read_bytes(bytes);
+    ASSERT_NE(object_file, nullptr) << kv_error_get();
+    EXPECT_STREQ(object_file->id, "OBJ-1");
+    EXPECT_EQ(object_file->inventory_ids->len, 0u);
+    EXPECT_EQ(object_file->format_version, 22u);
+    EXPECT_EQ(dump_object_file(object_file.get()),
+              "object 'OBJ-1' inventory {} images {} codesets {} types {} basic segment []{} remarks {} last 0 "
+              "by height 0 style 0");
+    EXPECT_EQ(written(object_file.get()), bytes);
+}
+
+TEST_F(ObjectFileIo, DocumentedFileReadsToItsRecords)
+{
+    ObjectFilePtr f = read_bytes(documented_file().data());
+    ASSERT_NE(f, nullptr) << kv_error_get();
+
+    EXPECT_STREQ(f->id, "Vase 12");
+    ASSERT_EQ(f->inventory_ids->len, 2u);
+    EXPECT_STREQ(static_cast<const char*>(g_ptr_array_index(f->inventory_ids, 1)), "INV-2");
+
+    KvImage* image = kv_object_file_get_image(f.get(), 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 8);
+    EXPECT_EQ(image->height, 6);
+    EXPECT_EQ(kvtest::image_bytes(image), jpeg());
+
+    EXPECT_EQ(dump_list(f->codesets_head), "{codeset [en:Damage] [en:Museum] '2.1' {'A1' [en:Crack]}}");
+
+    KvReportType* type = kv_object_file_get_report_type(f.get(), 0);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(dump(type->name), "[en-uk:Condition Report]");
+    EXPECT_EQ(type->embryonic, 0);
+    EXPECT_EQ(type->ongoing, 1);
+    KvView* view = kv_report_type_get_view(type, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->image, image);
+    EXPECT_EQ(view->sides_size, 5);
+    EXPECT_EQ(view->frame_size, 10);
+    EXPECT_EQ(view->mount_size, 20);
+    EXPECT_EQ(dump_list(view->marks_head), "{mark 1 1 30.5,40.25 [en:Glued]}");
+
+    KvReport* report = kv_report_type_get_report(type, 0);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(report->uuid.bytes), 16), uuid16);
+    EXPECT_EQ(report->date.year, 2023);
+    EXPECT_EQ(report->date.month, 5);
+    EXPECT_EQ(report->date.day, 17);
+    EXPECT_EQ(dump(report->description), "[en:Spring check]");
+    EXPECT_STREQ(report->signature, "A. Conservator");
+    EXPECT_EQ(dump(report->text_sheet),
+              "sheet segment []{block [en:Object]{row [en:Material]{field 0 [en:Clay] 0; field 1 [en:Fragile] 1}}}"
+              "{segment [en:Condition]{block []{row [en:Surface]{field 0 [en:Dusty] 0}}}}");
+
+    KvViewAppearance* va = kv_report_get_view_appearance(report, 0);
+    ASSERT_NE(va, nullptr);
+    EXPECT_EQ(va->view, view);
+    EXPECT_EQ(dump(va->name), "[en:Front]");
+    EXPECT_EQ(dump(va->comment), "[en:Seen from the front]");
+    EXPECT_EQ(va->omit_name, 0);
+    EXPECT_EQ(va->omit_legend, 1);
+    EXPECT_EQ(va->extra_copy_without_closeups, 0);
+    KvMarkAppearance* ma = va->mark_appearances_head->next;
+    ASSERT_NE(ma->next, nullptr);
+    EXPECT_EQ(ma->mark, kv_view_get_mark(view, 0));
+    EXPECT_EQ(ma->color, 0xFF0000u);
+    EXPECT_EQ(ma->id_placed, 1);
+    EXPECT_EQ(ma->x, 12.5);
+    EXPECT_EQ(ma->y, 8.0);
+    EXPECT_EQ(dump(ma->description), "[en:Crack at rim]");
+    // The figure's six attributes come in the file's order: line type,
+    // arrow, kind, closed, pattern, level.
+    EXPECT_EQ(dump_list(ma->figures_head), "{figure 0 1 1 0 0 0 offset 0,0{(1,2); (3,4); (5.5,6.5)}}");
+    EXPECT_EQ(dump_list(ma->texttags_head), "{texttag 'Rim' 7,8}");
+    EXPECT_EQ(dump_list(ma->remarktags_head), "{remarktag 9,10{'A1'}}");
+    EXPECT_EQ(dump_list(ma->symboltags_head), "{symboltag 3 11,12}");
+    EXPECT_EQ(dump_list(va->closeups_head), "{closeup 2 100,110 300x200 [en:Detail]}");
+    EXPECT_EQ(dump(report->remarks), "{'A1' [en:Crack]}");
+
+    EXPECT_EQ(dump(f->basic_data_segment), "segment []{block [en:Object]{row [en:Material]{field 0 [en:Clay] 0}}}");
+    EXPECT_EQ(dump(f->remarks), "{'A1' [en:Crack,sv:Spricka]}");
+    EXPECT_EQ(f->last_item_id, 2);
+    EXPECT_EQ(f->font_size_by_height, 1);
+    EXPECT_EQ(f->mark_id_style, 1);
+}
+
+TEST_F(ObjectFileIo, DocumentedFileWritesBackTheSameBytes)
+{
+    const std::string bytes = documented_file().data();
+    ObjectFilePtr object_file = read_bytes(bytes);
+    ASSERT_NE(object_file, nullptr) << kv_error_get();
+    EXPECT_EQ(written(object_file.get()), bytes);
+}
+
+TEST_F(ObjectFileIo, StoredValuesAreKeptAsTheyAre)
+{
+    // Drawing values out of their tables, remarks out of order and with a
+    // repeated code, an empty codeset version and language tag, an
+    // unlikely mark ID style: all survive reading and writing.
+    ObjectFileBytes b;
+    b.header(22).counted_string("").string_list({""});
+    b.u32(1).image(jpeg());
+    b.u32(1).codeset({{"", "Unnamed"}}, {}, "", {{"B2", {}}, {"A1", {{"en", "x"}}}, {"A1", {{"en", "y"}}}});
+    b.u32(1).report_type_start({}, true, 0);
+    b.u32(1).view_start(0, -1, 0, 0).u32(1).mark(-5, false, 0, 0, {});
+    b.u32(1).report_heading(std::string(16, '\0'), 0, 0, 0, {}, "");
+    b.u32(0).u32(0);
+    b.u32(1).view_appearance_start(0, {}, {}, true, true, true);
+    b.u32(1).mark_appearance_start(0, 0xFFFFFFFF, false, 0, 0, {});
+    b.u32(1).figure(7, 3, 9, 4, 99, 5, {});
+    b.u32(1).texttag("", -1e300, 1e-300);
+    b.u32(1).remarktag({}, 0, 0);
+    b.u32(1).symboltag(42, 0, 0);
+    b.u32(0);
+    b.remark_list({{"Z", {}}, {"A", {}}});
+    b.ending({{"b", {}}, {"a", {}}}, -3, false, 9);
+    const std::string bytes = b.data();
+
+    ObjectFilePtr f = read_bytes(bytes);
+    ASSERT_NE(f, nullptr) << kv_error_get();
+    EXPECT_EQ(f->codesets_head->next->version, nullptr);
+    const KvFigure* figure = kv_object_file_get_report_type(f.get(), 0)
+                                 ->reports_head->next->view_appearances_head->next->mark_appearances_head->next
+                                 ->figures_head->next;
+    EXPECT_EQ(figure->line_type, 7);
+    EXPECT_EQ(figure->pattern_number, 99);
+    EXPECT_EQ(dump(f->remarks), "{'b' []; 'a' []}");
+    EXPECT_EQ(f->mark_id_style, 9);
+    EXPECT_EQ(written(f.get()), bytes);
+}
+
+TEST_F(ObjectFileIo, UnplacedIdLabelsReadAtTheOrigin)
+{
+    ObjectFileBytes b;
+    b.header(22).counted_string("X").string_list({}).u32(1).image(jpeg()).u32(0);
+    b.u32(1).report_type_start({}, false, 1);
+    b.u32(1).view_start(0, 0, 0, 0).u32(1).mark(1, false, 33, 44, {});
+    b.u32(1).report_heading(uuid16, 2024, 1, 2, {}, "").u32(0).u32(0);
+    b.u32(1).view_appearance_start(0, {}, {}, false, false, false);
+    b.u32(1).mark_appearance_start(0, 0, false, 55, 66, {}).u32(0).u32(0).u32(0).u32(0);
+    b.u32(0).remark_list({});
+    b.ending({}, 1, false, 0);
+
+    ObjectFilePtr f = read_bytes(b.data());
+    ASSERT_NE(f, nullptr) << kv_error_get();
+    const KvReportType* type = f->report_types_head->next;
+    const KvMark* mark = type->views_head->next->marks_head->next;
+    EXPECT_EQ(mark->removal_x, 0.0);
+    EXPECT_EQ(mark->removal_y, 0.0);
+    const KvMarkAppearance* ma = type->reports_head->next->view_appearances_head->next->mark_appearances_head->next;
+    EXPECT_EQ(ma->x, 0.0);
+    EXPECT_EQ(ma->y, 0.0);
+}
+
+TEST_F(ObjectFileIo, AnyNonZeroFlagByteReadsAsSet)
+{
+    ObjectFileBytes b;
+    b.header(22).counted_string("X").string_list({}).u32(0).u32(0).u32(1);
+    b.langstr({}).u8(7).u32(0).u32(0).u32(0);
+    b.u32(0).remark_list({}).i32(0).u8(2).i32(0);
+    ObjectFilePtr f = read_bytes(b.data());
+    ASSERT_NE(f, nullptr) << kv_error_get();
+    EXPECT_EQ(f->report_types_head->next->embryonic, 1);
+    EXPECT_EQ(f->font_size_by_height, 1);
+}
+
+TEST_F(ObjectFileIo, LastItemIdIsAtLeastTheLargestIdInUse)
+{
+    // The counter says 1, but a mark has 7 and a close-up 9: new items must
+    // not take an ID that is in use.
+    ObjectFileBytes b;
+    b.header(22).counted_string("X").string_list({}).u32(1).image(jpeg()).u32(0);
+    b.u32(1).report_type_start({}, false, 1);
+    b.u32(1).view_start(0, 0, 0, 0).u32(2).mark(7, false, 0, 0, {}).mark(3, false, 0, 0, {});
+    b.u32(1).report_heading(uuid16, 2024, 1, 2, {}, "").u32(0).u32(0);
+    b.u32(1).view_appearance_start(0, {}, {}, false, false, false).u32(0);
+    b.u32(1).closeup(9, 0, 0, 10, 10, {});
+    b.remark_list({});
+    b.ending({}, 1, false, 0);
+    ObjectFilePtr f = read_bytes(b.data());
+    ASSERT_NE(f, nullptr) << kv_error_get();
+    EXPECT_EQ(f->last_item_id, 9);
+
+    // A larger counter stays.
+    f = read_bytes(minimal_file().data());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->last_item_id, 0);
+}
+
+TEST_F(ObjectFileIo, LongestStringReads)
+{
+    Knobs knobs;
+    knobs.signature = std::string(99989, 's');
+    ObjectFilePtr f = read_bytes(documented_file(knobs).data());
+    ASSERT_NE(f, nullptr) << kv_error_get();
+    EXPECT_EQ(strlen(kv_report_type_get_report(kv_object_file_get_report_type(f.get(), 0), 0)->signature), 99989u);
+}
+
+// Messages of the readers
+
+struct HeaderCase {
+    const char* name;
+    std::function<std::string()> bytes;
+    std::string error;
+};
+
+std::vector<HeaderCase> header_cases()
+{
+    return {
+        {"ten bytes", [] { return std::string("This is an"); }, not_object_file},
+        {"empty", [] { return std::string(); }, not_object_file},
+        {"other magic", [] { return ObjectFileBytes().bytes("This is an OXU filE").u8(0).u32(22).data(); },
+         not_object_file},
+        {"magic without its NUL", [] { return ObjectFileBytes().bytes("This is an OXU file!").u32(22).data(); },
+         not_object_file},
+        {"no version", [] { return ObjectFileBytes().bytes(ObjectFileBytes::magic).u8(22).data(); }, broken},
+        {"version 8", [] { return ObjectFileBytes().header(8).data(); },
+         "The file is too old for this version of the software."},
+        {"version 23", [] { return ObjectFileBytes().header(23).u8(0).data(); },
+         "The file needs more recent software."},
+        {"version 23 with an empty message", [] { return ObjectFileBytes().header(23).u8(1).string("").data(); },
+         "The file needs more recent software."},
+        {"version 23 with nothing more", [] { return ObjectFileBytes().header(23).data(); }, broken},
+        {"version 23 with an unterminated message", [] { return ObjectFileBytes().header(23).u8(1).bytes("Hi").data(); },
+         broken},
+        // The message is shown as it stands, never as markup or a format.
+        {"version 40 with its message",
+         [] { return ObjectFileBytes().header(40).u8(1).string("Use 100% <b>new</b> %s%n software, caf\xe9").data(); },
+         "Use 100% <b>new</b> %s%n software, caf\xc3\xa9"},
+    };
+}
+
+TEST_F(ObjectFileIo, HeaderMessagesOfBothReaders)
+{
+    for (const auto& c : header_cases()) {
+        EXPECT_EQ(read_bytes(c.bytes()), nullptr) << c.name;
+        EXPECT_EQ(kv_error_get(), c.error) << c.name;
+        EXPECT_EQ(summary_of(c.bytes()), nullptr) << c.name;
+        EXPECT_EQ(kv_error_get(), c.error) << c.name;
+    }
+}
+
+TEST_F(ObjectFileIo, MissingFileAndFolderMessages)
+{
+    kv_error_clear();
+    EXPECT_EQ(kv_object_file_io_read(path("missing.kavelstrom").c_str()), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()), "Cannot open file.\n\nError 2: No such file or directory");
+    EXPECT_EQ(kv_object_file_io_read_summary(path("missing.kavelstrom").c_str()), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()), "Cannot open file.\n\nError 2: No such file or directory");
+
+    // A folder opens but cannot be read.
+    std::filesystem::create_directory(path("folder.kavelstrom"));
+    kv_error_clear();
+    EXPECT_EQ(kv_object_file_io_read(path("folder.kavelstrom").c_str()), nullptr);
+    EXPECT_STREQ(kv_error_get(), "File I/O error when reading file.");
+}
+
+TEST_F(ObjectFileIo, JpegWhoseHeaderCannotBeReadFailsWithTheCodecsMessage)
+{
+    Knobs knobs;
+    knobs.image = "not a JPEG at all";
+    EXPECT_EQ(read_bytes(documented_file(knobs).data()), nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Failed reading JPEG image dimensions.", 0), 0u) << kv_error_get();
+    // The summary does not look at images.
+    SummaryPtr summary = summary_of(documented_file(knobs).data());
+    EXPECT_NE(summary, nullptr) << kv_error_get();
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<std::string()> bytes;
+};
+
+std::string with(std::function<void(Knobs&)> change)
+{
+    Knobs knobs;
+    change(knobs);
+    return documented_file(knobs).data();
+}
+
+TEST_F(ObjectFileIo, DamagedFilesAreBroken)
+{
+    const std::vector<BrokenCase> cases = {
+        {"view image at the image count", [] { return with([](Knobs& k) { k.image_position = 1; }); }},
+        {"view image far past the end", [] { return with([](Knobs& k) { k.image_position = 0xFFFFFFFF; }); }},
+        {"view appearance of a missing view", [] { return with([](Knobs& k) { k.view_position = 1; }); }},
+        {"mark appearance of a missing mark", [] { return with([](Knobs& k) { k.mark_position = 1; }); }},
+        {"field of an unknown type", [] { return with([](Knobs& k) { k.field_type = 2; }); }},
+        {"language tag that is not ASCII", [] { return with([](Knobs& k) { k.language = "sv\xe9"; }); }},
+        {"string without a NUL in its 99,990 bytes",
+         [] { return with([](Knobs& k) { k.signature = std::string(99990, 's'); }); }},
+        {"four billion report types", [] { return with([](Knobs& k) { k.report_type_count = 0xFFFFFFFF; }); }},
+        {"image longer than the file",
+         [] {
+             return ObjectFileBytes().header(22).counted_string("X").string_list({}).u32(1).u32(0xFFFFFFF0).data();
+         }},
+        {"object ID longer than the file",
+         [] { return ObjectFileBytes().header(22).u32(0x7FFFFFFF).bytes("abc").data(); }},
+        {"four billion inventory IDs",
+         [] { return ObjectFileBytes().header(22).counted_string("X").u32(0xFFFFFFFF).string("a").data(); }},
+        {"four billion translations",
+         [] {
+             // A codeset whose name has four billion translations.
+             return ObjectFileBytes()
+                 .header(22)
+                 .counted_string("X")
+                 .string_list({})
+                 .u32(0)
+                 .u32(1)
+                 .u32(0xFFFFFFFF)
+                 .bytes(std::string(20, '\0'))
+                 .data();
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_bytes(c.bytes()), nullptr) << c.name;
+        EXPECT_STREQ(kv_error_get(), broken) << c.name;
+    }
+}
+
+TEST_F(ObjectFileIo, EveryTruncationFailsCleanly)
+{
+    const std::string bytes = documented_file().data();
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        kvtest::write_file(path(), bytes.substr(0, length));
+        const char* expected = length < 20 ? not_object_file : broken;
+        kv_error_clear();
+        EXPECT_EQ(kv_object_file_io_read(path().c_str()), nullptr) << length;
+        EXPECT_STREQ(kv_error_get(), expected) << length;
+        kv_error_clear();
+        EXPECT_EQ(kv_object_file_io_read_summary(path().c_str()), nullptr) << length;
+        EXPECT_STREQ(kv_error_get(), expected) << length;
+    }
+    EXPECT_NE(read_bytes(bytes), nullptr) << kv_error_get();
+}
+
+// Summaries
+
+TEST_F(ObjectFileIo, SummaryOfTheDocumentedFile)
+{
+    SummaryPtr summary = summary_of(documented_file().data());
+    ASSERT_NE(summary, nullptr) << kv_error_get();
+    EXPECT_STREQ(summary->id, "Vase 12");
+    ASSERT_EQ(summary->inventory_ids->len, 2u);
+    EXPECT_STREQ(static_cast<const char*>(g_ptr_array_index(summary->inventory_ids, 0)), "INV-1");
+    EXPECT_EQ(summary->format_version, 22u);
+    ASSERT_NE(summary->latest_report, nullptr);
+    EXPECT_EQ(summary->latest_report->date.year, 2023);
+    EXPECT_EQ(summary->latest_report->date.month, 5);
+    EXPECT_EQ(summary->latest_report->date.day, 17);
+    EXPECT_EQ(dump(summary->latest_report->description), "[en:Spring check]");
+    EXPECT_STREQ(summary->latest_report->signature, "A. Conservator");
+
+    summary = summary_of(minimal_file("Bowl").data());
+    ASSERT_NE(summary, nullptr) << kv_error_get();
+    EXPECT_STREQ(summary->id, "Bowl");
+    EXPECT_EQ(summary->latest_report, nullptr);
+}
+
+// A report type with reports of the given dates and signatures.
+void type_with_reports(ObjectFileBytes& b, bool embryonic, std::initializer_list<std::pair<uint32_t, const char*>> reports)
+{
+    b.report_type_start({{"en", "Type"}}, embryonic, 0).u32(0);
+    b.u32(uint32_t(reports.size()));
+    for (auto [day, signature] : reports) {
+        b.report_heading(uuid16, 2024, 3, day, {{"en", signature}}, signature);
+        b.u32(0).u32(0).u32(0).remark_list({});
+    }
+}
+
+std::string file_with_types(std::function<void(ObjectFileBytes&)> types, uint32_t count)
+{
+    ObjectFileBytes b;
+    b.header(22).counted_string("X").string_list({}).u32(0).u32(0).u32(count);
+    types(b);
+    b.ending({}, 0, false, 0);
+    return b.data();
+}
+
+TEST_F(ObjectFileIo, SummaryKeepsTheLatestLastReportOfTheStartedTypes)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* signature;  // of the latest report, NULL for none
+    };
+    const std::vector<Case> cases = {
+        {"embryonic only", file_with_types([](auto& b) { type_with_reports(b, true, {{9, "working"}}); }, 1),
+         nullptr},
+        {"last report of a type", file_with_types([](auto& b) { type_with_reports(b, false, {{9, "old"}, {1, "last"}}); }, 1),
+         "last"},
+        {"same date: the first type's",
+         file_with_types(
+             [](auto& b) {
+                 type_with_reports(b, false, {{5, "first"}});
+                 type_with_reports(b, false, {{5, "second"}});
+             },
+             2),
+         "first"},
+        {"a later date wins",
+         file_with_types(
+             [](auto& b) {
+                 type_with_reports(b, false, {{5, "first"}});
+                 type_with_reports(b, false, {{6, "second"}});
+                 type_with_reports(b, true, {{7, "working"}});
+             },
+             3),
+         "second"},
+    };
+    for (const auto& c : cases) {
+        SummaryPtr summary = summary_of(c.bytes);
+        ASSERT_NE(summary, nullptr) << c.name << ": " << kv_error_get();
+        if (!c.signature) {
+            EXPECT_EQ(summary->latest_report, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(summary->latest_report, nullptr) << c.name;
+        EXPECT_STREQ(summary->latest_report->signature, c.signature) << c.name;
+        EXPECT_EQ(dump(summary->latest_report->description), "[en:" + std::string(c.signature) + "]") << c.name;
+    }
+}
+
+// Writing
+
+// An object file built with the model's own functions.
+ObjectFilePtr built_object_file()
+{
+    ObjectFilePtr f(kv_object_file_new());
+    kv_object_file_set_id(f.get(), "Bowl \xe9");
+    kv_object_file_add_inventory_id(f.get(), "I-1");
+    for (int i = 0; i < 2; ++i) {
+        const std::string bytes = kvtest::small_jpeg(4 + i, 3);
+        FILE* file = tmpfile();
+        fwrite(bytes.data(), 1, bytes.size(), file);  // left in the stream's buffer
+        kv_object_file_add_image(f.get(), kv_image_new(file, guint32(bytes.size()), 4 + i, 3));
+    }
+    KvReportType* type = kv_report_type_new_legacy();
+    kv_object_file_add_report_type(f.get(), type);
+    for (int i = 0; i < 2; ++i) {
+        KvView* view = kv_view_new();
+        view->image = kv_object_file_get_image(f.get(), 1 - i);
+        for (int m = 0; m < 3; ++m) {
+            KvMark* mark = kv_mark_new();
+            mark->item_id = 10 * i + m + 1;
+            kv_view_add_mark(view, mark);
+        }
+        kv_report_type_add_view(type, view);
+    }
+    KvReport* report = kv_report_new();
+    kv_report_type_add_report(type, report);
+    KvView* second = kv_report_type_get_view(type, 1);
+    KvViewAppearance* va = kv_view_appearance_new(second);
+    kv_report_add_view_appearance(report, va);
+    KvMarkAppearance* ma = kv_mark_appearance_new(kv_view_get_mark(second, 2));
+    ma->color = 0x00FF00;
+    kv_mark_appearance_add_figure(ma, kvtest::figure_of(KV_FIGURE_KIND_POLYGON, {{1, 1}, {2, 3}, {5, 8}}));
+    kv_view_appearance_add_mark_appearance(va, ma);
+    f->last_item_id = 13;
+    return f;
+}
+
+TEST_F(ObjectFileIo, ModelWrittenAndReadBackIsEqual)
+{
+    ObjectFilePtr f = built_object_file();
+    const std::string bytes = written(f.get());
+    ObjectFilePtr read = read_bytes(bytes, "copy.kavelstrom");
+    ASSERT_NE(read, nullptr) << kv_error_get();
+    EXPECT_EQ(dump_object_file(read.get()), dump_object_file(f.get()));
+    EXPECT_EQ(kvtest::image_bytes(kv_object_file_get_image(read.get(), 1)),
+              kvtest::image_bytes(kv_object_file_get_image(f.get(), 1)));
+    EXPECT_EQ(read->format_version, 22u);
+    EXPECT_EQ(written(read.get(), "again.kavelstrom"), bytes);
+}
+
+TEST_F(ObjectFileIo, SaveReplacesTheOldFileAndKeepsItsMode)
+{
+    kvtest::write_file(path(), "old content");
+    ASSERT_EQ(chmod(path().c_str(), 0604), 0);
+    ObjectFilePtr f = built_object_file();
+    kv_error_clear();
+    ASSERT_TRUE(kv_object_file_io_write(f.get(), path().c_str())) << kv_error_get();
+    struct stat status;
+    ASSERT_EQ(stat(path().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    EXPECT_EQ(entries(), std::vector<std::string>{"vase.kavelstrom"});
+    EXPECT_NE(read_bytes(kvtest::read_file(path()), "check.kavelstrom"), nullptr);
+}
+
+// A failed save leaves the old file as it was and nothing beside it.
+class FailedSave : public ObjectFileIo {
+protected:
+    void SetUp() override
+    {
+        kvtest::write_file(path(), old_);
+        object_file_ = built_object_file();
+        // The images' own files are not what these tests fill.
+        KV_DLIST_FOR(image, object_file_->images_head)
+            fflush(image->file);
+    }
+    void expect_old_file_alone()
+    {
+        EXPECT_EQ(kvtest::read_file(path()), old_);
+        EXPECT_EQ(entries(), std::vector<std::string>{"vase.kavelstrom"});
+    }
+    int save()
+    {
+        kv_error_clear();
+        return kv_object_file_io_write(object_file_.get(), path().c_str());
+    }
+
+    const std::string old_ = documented_file().data();
+    ObjectFilePtr object_file_;
+};
+
+TEST_F(FailedSave, DiskFull)
+{
+    for (uint64_t limit : {0, 10, 100, 300, 1000}) {
+        int result;
+        {
+            kvtest::FileSizeLimit full(limit);
+            result = save();
+        }
+        EXPECT_EQ(result, 0) << limit;
+        EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.") << limit;
+        expect_old_file_alone();
+    }
+}
+
+TEST_F(FailedSave, NoPermission)
+{
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+    int result;
+    {
+        kvtest::WithoutAccessOverride as_plain_user;
+        const std::string probe = path("probe");
+        if (FILE* file = fopen(probe.c_str(), "wb")) {
+            fclose(file);
+            std::filesystem::remove(probe);
+            GTEST_SKIP() << "the read-only folder takes new files";
+        }
+        result = save();
+    }
+    chmod(dir_.path().c_str(), 0755);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::string(kv_error_get()), "Cannot create file.\n\nCannot open file.\n\nError 13: Permission denied");
+    expect_old_file_alone();
+}
+
+TEST_F(FailedSave, FolderInTheWay)
+{
+    std::filesystem::remove(path());
+    std::filesystem::create_directory(path());
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Cannot access file.\n\nCannot rename file/folder.\n\n", 0), 0u)
+        << kv_error_get();
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
+    EXPECT_EQ(entries(), std::vector<std::string>{"vase.kavelstrom"});
+
+    kv_error_clear();
+    EXPECT_EQ(kv_object_file_io_write(object_file_.get(), path("missing/x.kavelstrom").c_str()), 0);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("Cannot create file.\n\nCannot open file.\n\n", 0), 0u)
+        << kv_error_get();
+}
+
+TEST_F(FailedSave, TextTooLongForTheReader)
+{
+    KvReport* report = kv_report_type_get_report(kv_object_file_get_report_type(object_file_.get(), 0), 0);
+    kv_report_set_signature(report, std::string(99990, 's').c_str());
+    EXPECT_EQ(save(), 0);
+    EXPECT_STREQ(kv_error_get(), "A text is too long to be saved in an object file.");
+    expect_old_file_alone();
+}
+
+TEST_F(FailedSave, ImageShorterThanItsSize)
+{
+    kv_object_file_get_image(object_file_.get(), 0)->size += 1;
+    EXPECT_EQ(save(), 0);
+    EXPECT_STREQ(kv_error_get(), "I/O error: Image data truncated.");
+    expect_old_file_alone();
+}
+
+TEST_F(FailedSave, ReferenceOutOfItsList)
+{
+    // A mark appearance of the second view refers to a mark of the first.
+    KvReportType* type = kv_object_file_get_report_type(object_file_.get(), 0);
+    KvMarkAppearance* ma = kv_report_type_get_report(type, 0)->view_appearances_head->next->mark_appearances_head->next;
+    ma->mark = kv_view_get_mark(kv_report_type_get_view(type, 0), 0);
+    EXPECT_EQ(save(), 0);
+    EXPECT_STREQ(kv_error_get(), "An unknown program error has occured.");
+    expect_old_file_alone();
+}
+
+}  // namespace
