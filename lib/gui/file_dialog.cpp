@@ -5,7 +5,7 @@
 #include "gui/dialog_test_seam.h"
 #include "gui/kvinternal.h"
 #include "gui/message.h"
-#include "model/file_name.h"
+#include "model/object_file.h"
 
 #include <string.h>
 

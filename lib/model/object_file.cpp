@@ -3,6 +3,7 @@
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/fs_utils.h"
+#include "foundation/guards.h"
 #include "foundation/image.h"
 #include "foundation/settings.h"
 #include "model/codeset.h"
@@ -191,14 +192,17 @@ char* kv_object_file_get_item_id_string(const KvObjectFile* object_file, gint32 
 
 namespace {
 
-// Takes the converted name.
+// Takes the converted name; the file type's extension is appended and the
+// result placed in the folder, when one is given. NULL stays NULL.
 char* file_path_of(const char* folder, char* name, KvFileType file_type)
 {
-    std::string file = std::string(name) + kv_file_type_get_default_file_name_extension_with_period(file_type);
+    if (!name)
+        return nullptr;
+    kv::GStr file(g_strconcat(name, kv_file_type_get_default_file_name_extension_with_period(file_type), nullptr));
     g_free(name);
     if (!folder)
-        return g_strdup(file.c_str());
-    return kv_fs_utils_create_path_in_folder(folder, file.c_str());
+        return file.release();
+    return kv_fs_utils_create_path_in_folder(folder, file.get());
 }
 
 bool is_ascii(const char* text)
@@ -215,6 +219,11 @@ bool is_ascii(const char* text)
 char* kv_object_file_create_fat_safe_file_path(const char* folder, const char* id, KvFileType file_type)
 {
     return file_path_of(folder, kv_convert_object_id_to_fat_safe_file_name_format(id), file_type);
+}
+
+char* kv_object_file_create_ntfs_safe_file_name(const char* id, KvFileType file_type)
+{
+    return file_path_of(nullptr, kv_convert_object_id_to_ntfs_safe_file_name_format(id), file_type);
 }
 
 char* kv_object_file_create_ntfs_safe_file_path(const char* folder, const char* id, KvFileType file_type)

@@ -94,6 +94,10 @@ char* kv_object_file_get_item_id_string(const KvObjectFile* object_file, gint32 
 // New path: the object ID in FAT-safe (reversible) or NTFS-safe (readable)
 // form with the file type's extension, in the folder when one is given.
 char* kv_object_file_create_fat_safe_file_path(const char* folder, const char* id, KvFileType file_type);
+// The NTFS-safe form of a Latin-1 object ID followed by the file type's
+// extension with its period, as new UTF-8 text: the name the save dialogs
+// propose. NULL for a NULL ID.
+char* kv_object_file_create_ntfs_safe_file_name(const char* id, KvFileType file_type);
 char* kv_object_file_create_ntfs_safe_file_path(const char* folder, const char* id, KvFileType file_type);
 // The object ID of an ASCII file name that is the FAT-safe form followed by
 // the type's extension (any case), else NULL; the path form looks at the

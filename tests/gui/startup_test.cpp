@@ -50,10 +50,6 @@ public:
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
         char** envp = g_get_environ();
-        // Leaks of the system libraries are not the program's.
-        if (!g_environ_getenv(envp, "LSAN_OPTIONS"))
-            envp = g_environ_setenv(envp, "LSAN_OPTIONS",
-                                    "suppressions=" KV_TEST_SOURCE_DIR "/lsan.supp:print_suppressions=0", TRUE);
         for (const auto& [name, value] : options.environment)
             envp = g_environ_setenv(envp, name.c_str(), value.c_str(), TRUE);
         GError* error = nullptr;

@@ -1,4 +1,4 @@
-#include "model/file_name.h"
+#include "model/object_file.h"
 
 #include "foundation/guards.h"
 
