@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under a virtual X display.
+# UndefinedBehaviorSanitizer, runs every test under a virtual X display,
+# then runs the fuzz targets for a minute each (KV_SKIP_FUZZ=1 skips them).
 set -eu
 cd "$(dirname "$0")"
 
@@ -30,3 +31,7 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+
+if [ "${KV_SKIP_FUZZ:-0}" != "1" ]; then
+    ./fuzz/run.sh
+fi

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (input.mode == whole_file) {
         kvfuzz::write_file(file_path, input.payload);
     } else {
-        const std::string zip = kvfuzz::make_zip({{"layout.xml", std::string(input.payload)}});
+        const std::string zip = kvfuzz::make_zip({{"layout.xml", std::string(input.payload), true}});
         kvfuzz::write_file(file_path, input.mode == signed_xml ? kvfuzz::signed_package(zip, package_key)
                                                                : kvfuzz::unsigned_package(zip, package_key));
     }

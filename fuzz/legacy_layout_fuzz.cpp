@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (input.mode == whole_file)
         kvfuzz::write_file(file_path, input.payload);
     else
-        kvfuzz::write_file(file_path, kvfuzz::make_zip({{"layout.xml", std::string(input.payload)}}));
+        kvfuzz::write_file(file_path, kvfuzz::make_zip({{"layout.xml", std::string(input.payload), true}}));
     KvLegacyLayoutSummary* summary = kv_legacy_layout_read_summary(file_path.c_str());
     if (!summary)
         return 0;
