@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the libFuzzer targets with clang in build-fuzz, writes their seed
 # corpora and runs every target for SECONDS (default 60), as many at once
-# as there are cores (KV_FUZZ_JOBS to choose). Fails on any crash, leak,
+# as there are cores (KV_FUZZ_JOBS to choose; KV_FUZZ_FLAGS adds libFuzzer
+# flags, such as -max_len=65536). Fails on any crash, leak,
 # timeout, out-of-memory or sanitizer report; the input that caused it is
 # left in build-fuzz/artifacts/.
 #
@@ -24,8 +25,10 @@ if [ "${1:-}" = "--one" ]; then
         dict=("-dict=$BUILD/fuzz/$target.dict")
     fi
     mkdir -p "$BUILD/artifacts"
+    # shellcheck disable=SC2086
     if "$BUILD/fuzz/kv_fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" "${dict[@]}" "${corpora[@]}" \
+        -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$target-" ${KV_FUZZ_FLAGS:-} "${dict[@]}" \
+        "${corpora[@]}" \
         >"$BUILD/logs/$target.log" 2>&1; then
         echo "fuzz: $target passed"
     else
