@@ -1,6 +1,5 @@
 #include "fuzz_support.h"
 
-#include "foundation/disguise.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
@@ -8,13 +7,7 @@
 #include "foundation/pixelbuf.h"
 #include "foundation/stream.h"
 #include "foundation/zip.h"
-
-#include <gmp.h>
-#include <nettle/bignum.h>
-#include <nettle/buffer.h>
-#include <nettle/knuth-lfib.h>
-#include <nettle/rsa.h>
-#include <nettle/sha2.h>
+#include "support/package_signing.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -61,63 +54,24 @@ void remove_folder()
     kv_error_clear();
 }
 
-void lfib_random(void* context, size_t length, uint8_t* out)
-{
-    knuth_lfib_random(static_cast<knuth_lfib_ctx*>(context), length, out);
-}
-
 // The same key pair in every process, so that the seed writer's signed
 // packages verify in the targets.
-struct KeyPair {
-    rsa_public_key public_key;
-    rsa_private_key private_key;
-    std::string public_sexp;
-
-    KeyPair()
+struct FuzzKeyPair {
+    kvtest::KeyPair pair;
+    FuzzKeyPair()
     {
-        rsa_public_key_init(&public_key);
-        rsa_private_key_init(&private_key);
-        mpz_set_ui(public_key.e, 65537);
-        knuth_lfib_ctx random;
-        knuth_lfib_init(&random, key_seed);
-        if (!rsa_generate_keypair(&public_key, &private_key, &random, lfib_random, nullptr, nullptr, key_bits, 0))
+        if (!kvtest::make_key_pair(pair, key_bits, key_seed))
             die("cannot make the key pair");
-        nettle_buffer buffer;
-        nettle_buffer_init(&buffer);
-        if (!rsa_keypair_to_sexp(&buffer, "rsa-pkcs1", &public_key, nullptr))
-            die("cannot write the public key");
-        public_sexp.assign(reinterpret_cast<const char*>(buffer.contents), buffer.size);
-        nettle_buffer_clear(&buffer);
     }
-    ~KeyPair()
-    {
-        rsa_public_key_clear(&public_key);
-        rsa_private_key_clear(&private_key);
-    }
-    KeyPair(const KeyPair&) = delete;
-    KeyPair& operator=(const KeyPair&) = delete;
+    ~FuzzKeyPair() { kvtest::clear_key_pair(pair); }
+    FuzzKeyPair(const FuzzKeyPair&) = delete;
+    FuzzKeyPair& operator=(const FuzzKeyPair&) = delete;
 };
 
-const KeyPair& key_pair()
+const kvtest::KeyPair& key_pair()
 {
-    static const KeyPair pair;
-    return pair;
-}
-
-std::string package_header(int version, guint64 key)
-{
-    std::string header(KV_PACKAGE_MAGIC, KV_PACKAGE_MAGIC_SIZE);
-    header += static_cast<char>(version);
-    for (int i = 0; i < 8; ++i)
-        header += static_cast<char>(key >> (8 * i));
-    return header;
-}
-
-std::string scrambled(std::string_view zip, guint64 key)
-{
-    std::string bytes(zip);
-    kv_disguise_apply_to_buf(reinterpret_cast<guint8*>(bytes.data()), bytes.size(), key, 0);
-    return bytes;
+    static const FuzzKeyPair keys;
+    return keys.pair;
 }
 
 }  // namespace
@@ -207,27 +161,17 @@ std::string make_zip(const std::vector<ZipMember>& members)
     return bytes;
 }
 
-std::string unsigned_package(std::string_view zip, guint64 key)
+std::string unsigned_package(const std::string& zip, guint64 key)
 {
-    return package_header(KV_PACKAGE_VERSION_UNSIGNED, key) + scrambled(zip, key);
+    return kvtest::unsigned_package(zip, key);
 }
 
-std::string signed_package(std::string_view zip, guint64 key)
+std::string signed_package(const std::string& zip, guint64 key)
 {
-    const std::string archive = scrambled(zip, key);
-    sha512_ctx hash;
-    sha512_init(&hash);
-    sha512_update(&hash, archive.size(), reinterpret_cast<const uint8_t*>(archive.data()));
-    uint8_t digest[SHA512_DIGEST_SIZE];
-    sha512_digest(&hash, sizeof digest, digest);
-    mpz_t signature;
-    mpz_init(signature);
-    if (!rsa_sha512_sign_digest(&key_pair().private_key, digest, signature))
+    std::string package = kvtest::sign_package(zip, key, key_pair().private_key);
+    if (package.empty())
         die("cannot sign");
-    std::string signature_bytes(KV_PACKAGE_SIGNATURE_SIZE, '\0');
-    nettle_mpz_get_str_256(signature_bytes.size(), reinterpret_cast<uint8_t*>(signature_bytes.data()), signature);
-    mpz_clear(signature);
-    return package_header(KV_PACKAGE_VERSION_SIGNED, key) + signature_bytes + archive;
+    return package;
 }
 
 Moded split_mode(const uint8_t* data, size_t size, unsigned modes)

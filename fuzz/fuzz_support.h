@@ -47,8 +47,8 @@ std::string make_zip(const std::vector<ZipMember>& members);
 
 // Layout packages of a zip archive scrambled with `key`; the signed form is
 // signed with the fuzzing key pair, whose public half init() installs.
-std::string unsigned_package(std::string_view zip, guint64 key);
-std::string signed_package(std::string_view zip, guint64 key);
+std::string unsigned_package(const std::string& zip, guint64 key);
+std::string signed_package(const std::string& zip, guint64 key);
 
 // The input split at its first byte: the byte picks a mode, the rest is the
 // payload.

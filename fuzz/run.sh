@@ -45,18 +45,13 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Re
     -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD"
 
-# No target touches the real user's files; files the readers take by path
-# live in memory where there is a tmpfs.
-ENVDIR=$(mktemp -d "${TMPDIR:-/tmp}/kv-fuzz-env-XXXXXX")
-WORKDIR=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "$ENVDIR")/kv-fuzz-XXXXXX")
-trap 'rm -rf "$ENVDIR" "$WORKDIR"' EXIT INT TERM
-mkdir -p "$ENVDIR/home" "$ENVDIR/config" "$ENVDIR/cache" "$ENVDIR/runtime"
-chmod 0700 "$ENVDIR/runtime"
-export HOME="$ENVDIR/home"
-export XDG_CONFIG_HOME="$ENVDIR/config"
-export XDG_CACHE_HOME="$ENVDIR/cache"
-export XDG_RUNTIME_DIR="$ENVDIR/runtime"
-export TMPDIR="$WORKDIR"
+# No target touches the real user's files; the files that the readers take
+# by path live in memory where there is a tmpfs.
+. ./scripts/private-env.sh
+if [ -w /dev/shm ]; then
+    TMPDIR=$(mktemp -d /dev/shm/kv-fuzz-XXXXXX)
+fi
+trap 'rm -rf "$KV_PRIVATE_ENV"; [ "$TMPDIR" = "$KV_PRIVATE_ENV/tmp" ] || rm -rf "$TMPDIR"' EXIT INT TERM
 
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
