@@ -1,5 +1,5 @@
 // Codeset files as the Remark Codesets Manager and the Editor read them; a
-// codeset that reads must also write and read back the same.
+// codeset that reads must also write and read back with the same content.
 
 #include "fuzz_support.h"
 
@@ -19,11 +19,19 @@ std::string file_path;
 std::string copy_path;
 KvSettings* settings = nullptr;
 
+// The same texts in the same languages. A text assigned to no language
+// that another node also holds is dropped on reading (the setter's rules),
+// so node lists that cover each other count as the same.
+bool same_text(const KvLangstr* a, const KvLangstr* b)
+{
+    return kv_langstr_is_subset(a, b) && kv_langstr_is_subset(b, a);
+}
+
 bool same_remarks(const KvRemarkList* a, const KvRemarkList* b)
 {
     const KvRemark* y = b->head->next;
     KV_DLIST_FOR(x, a->head) {
-        if (!y->next || g_strcmp0(x->code, y->code) != 0 || !kv_langstr_is_identical(x->description, y->description))
+        if (!y->next || g_strcmp0(x->code, y->code) != 0 || !same_text(x->description, y->description))
             return false;
         y = y->next;
     }
@@ -32,7 +40,7 @@ bool same_remarks(const KvRemarkList* a, const KvRemarkList* b)
 
 bool same_codeset(const KvCodeset* a, const KvCodeset* b)
 {
-    return kv_langstr_is_identical(a->name, b->name) && kv_langstr_is_identical(a->author, b->author) &&
+    return same_text(a->name, b->name) && same_text(a->author, b->author) &&
            g_strcmp0(a->version, b->version) == 0 && same_remarks(a->remarks, b->remarks);
 }
 
