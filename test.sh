@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test under a virtual X display.
+# UndefinedBehaviorSanitizer, runs every test under a virtual X display,
+# then runs the fuzz targets for a minute each (KV_SKIP_FUZZ=1 skips them).
 set -eu
 cd "$(dirname "$0")"
 
@@ -13,15 +14,8 @@ cmake -S . -B "$BUILD" -G Ninja \
 cmake --build "$BUILD"
 
 # No test touches the real user's files.
-ENVDIR=$(mktemp -d)
-trap 'rm -rf "$ENVDIR"' EXIT INT TERM
-mkdir -p "$ENVDIR/home" "$ENVDIR/config" "$ENVDIR/cache" "$ENVDIR/runtime" "$ENVDIR/tmp"
-chmod 0700 "$ENVDIR/runtime"
-export HOME="$ENVDIR/home"
-export XDG_CONFIG_HOME="$ENVDIR/config"
-export XDG_CACHE_HOME="$ENVDIR/cache"
-export XDG_RUNTIME_DIR="$ENVDIR/runtime"
-export TMPDIR="$ENVDIR/tmp"
+. ./scripts/private-env.sh
+trap 'rm -rf "$KV_PRIVATE_ENV"' EXIT INT TERM
 
 # Any sanitizer report fails the test that caused it.
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
@@ -30,3 +24,7 @@ export LSAN_OPTIONS="print_suppressions=0"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+
+if [ "${KV_SKIP_FUZZ:-0}" != "1" ]; then
+    ./fuzz/run.sh
+fi

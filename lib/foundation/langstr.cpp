@@ -215,3 +215,64 @@ int kv_langstr_merge(KvLangstr** a, const KvLangstr* b)
         changed |= kv_langstr_set_translation(a, node->language, node->text);
     return changed;
 }
+
+namespace kv {
+
+LangstrBuilder::~LangstrBuilder()
+{
+    kv_langstr_free(head_);
+}
+
+void LangstrBuilder::append(const char* language, const char* text)
+{
+    KvLangstr* node = node_new(language, text);
+    *tail_ = node;
+    tail_ = &node->next;
+    ++texts_[text];
+    if (*language)
+        languages_[language] = node;
+    else
+        unassigned_.emplace(text, node);
+}
+
+void LangstrBuilder::set(const char* language, const char* text)
+{
+    language = code_of(language);
+    if (!*language) {
+        if (texts_[text] == 0)
+            append(language, text);
+        return;
+    }
+    if (auto found = languages_.find(language); found != languages_.end()) {
+        KvLangstr* node = found->second;
+        if (equal(node->text, text))
+            return;
+        --texts_[node->text];
+        ++texts_[text];
+        g_free(node->text);
+        node->text = g_strdup(text);
+        return;
+    }
+    if (auto found = unassigned_.find(text); found != unassigned_.end()) {
+        KvLangstr* node = found->second;
+        unassigned_.erase(found);
+        g_free(node->language);
+        node->language = g_strdup(language);
+        languages_[language] = node;
+        return;
+    }
+    append(language, text);
+}
+
+KvLangstr* LangstrBuilder::take()
+{
+    KvLangstr* list = head_;
+    head_ = nullptr;
+    tail_ = &head_;
+    languages_.clear();
+    unassigned_.clear();
+    texts_.clear();
+    return list;
+}
+
+}  // namespace kv

@@ -39,3 +39,35 @@ int kv_langstr_is_subset(const KvLangstr* a, const KvLangstr* b);
 int kv_langstr_is_mergeable(const KvLangstr* a, const KvLangstr* b);
 // When mergeable, sets every node of b into a in b's order; 1 when a changed.
 int kv_langstr_merge(KvLangstr** a, const KvLangstr* b);
+
+#include <string>
+#include <unordered_map>
+
+namespace kv {
+
+// Sets translations into a new list one after another, by the rules of
+// kv_langstr_set_translation, in time linear in their number: readers of
+// files, which may hold very many, build their lists with it.
+class LangstrBuilder {
+public:
+    LangstrBuilder() = default;
+    ~LangstrBuilder();
+    LangstrBuilder(const LangstrBuilder&) = delete;
+    LangstrBuilder& operator=(const LangstrBuilder&) = delete;
+
+    // `language` NULL is the empty code; `text` is not NULL.
+    void set(const char* language, const char* text);
+    // The list built so far (the caller frees it); the builder starts over.
+    KvLangstr* take();
+
+private:
+    void append(const char* language, const char* text);
+
+    KvLangstr* head_ = nullptr;
+    KvLangstr** tail_ = &head_;
+    std::unordered_map<std::string, KvLangstr*> languages_;   // by non-empty code
+    std::unordered_map<std::string, KvLangstr*> unassigned_;  // by text
+    std::unordered_map<std::string, int> texts_;              // nodes holding each text
+};
+
+}  // namespace kv

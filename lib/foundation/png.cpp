@@ -15,6 +15,13 @@ namespace {
 
 constexpr gsize signature_length = 8;
 
+// Text and other metadata chunks, skipped unread: libpng allocates and
+// clears a buffer of a metadata chunk's declared length (up to 2 GiB)
+// before reading it, and only warns when that length is over its limit.
+// None of them changes the pixels. Five bytes per name, NUL included.
+constexpr png_byte ignored_chunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";
+constexpr int ignored_chunk_count = sizeof ignored_chunks / 5;
+
 [[noreturn]] void fail(png_structp png, png_const_charp message)
 {
     if (g_ascii_strncasecmp(message, "out of memory", strlen("out of memory")) == 0)
@@ -132,6 +139,7 @@ int run_decode(DecodeJob* job)
     png_set_read_fn(png, job->stream, read_data);
     png_set_sig_bytes(png, signature_length);
     png_set_user_limits(png, KV_PIXELBUF_MAX_SIDE, KV_PIXELBUF_MAX_SIDE);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, ignored_chunks, ignored_chunk_count);
     png_read_info(png, info);
     job->width = png_get_image_width(png, info);
     job->height = png_get_image_height(png, info);

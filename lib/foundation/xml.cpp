@@ -759,43 +759,68 @@ char* kv_xml_get_nonempty_text_content_from_required_distinct_child_node_as_comp
 
 // Multi-language strings and remarks.
 
-int kv_xml_parse_langstr_translation(KvLangstr** langstr, xmlDoc* document, xmlNode* element,
-                                     int language_required, int compact)
+namespace {
+
+// The element's language and text as a translation is made of them; the
+// rules of kv_xml_parse_langstr_translation.
+bool read_translation(kv::GStr& language, kv::GStr& text, xmlDoc* document, xmlNode* element,
+                      int language_required, int compact)
 {
     kv::GStr raw_language(kv_xml_get_required_attribute_value_as_ascii(element, "lang"));
     if (!raw_language)
-        return 0;
-    kv::GStr language(kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1(raw_language.get()));
+        return false;
+    language.reset(kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1(raw_language.get()));
     if (language_required && !*language) {
         kv_error_set("Empty XML lang attribute where not allowed.");
-        return 0;
+        return false;
     }
     kv::GStr raw_text(kv_xml_get_text_content_as_latin1(document, element));
     if (!raw_text)
-        return 0;
-    kv::GStr text(compact ? kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1(raw_text.get())
-                          : kv_strip_surrounding_and_detabify_in_new_for_latin1(raw_text.get()));
+        return false;
+    text.reset(compact ? kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1(raw_text.get())
+                       : kv_strip_surrounding_and_detabify_in_new_for_latin1(raw_text.get()));
     if (!*text) {
         kv_error_set("Empty text content in XML where not allowed.");
-        return 0;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int kv_xml_parse_langstr_translation(KvLangstr** langstr, xmlDoc* document, xmlNode* element,
+                                     int language_required, int compact)
+{
+    kv::GStr language;
+    kv::GStr text;
+    if (!read_translation(language, text, document, element, language_required, compact))
+        return 0;
     kv_langstr_set_translation(langstr, language.get(), text.get());
+    return 1;
+}
+
+int kv_xml_parse_langstr_translation_into(kv::LangstrBuilder& builder, xmlDoc* document, xmlNode* element,
+                                          int language_required, int compact)
+{
+    kv::GStr language;
+    kv::GStr text;
+    if (!read_translation(language, text, document, element, language_required, compact))
+        return 0;
+    builder.set(language.get(), text.get());
     return 1;
 }
 
 int kv_xml_parse_langstr(KvLangstr** langstr, xmlDoc* document, xmlNode* element,
                          const char* child_name, int compact)
 {
-    KvLangstr* result = nullptr;
+    *langstr = nullptr;
+    kv::LangstrBuilder builder;
     for (xmlNode* child = first_child_element(element, child_name); child;
          child = next_sibling_element(child, child_name)) {
-        if (!kv_xml_parse_langstr_translation(&result, document, child, 0, compact)) {
-            kv_langstr_free(result);
-            *langstr = nullptr;
+        if (!kv_xml_parse_langstr_translation_into(builder, document, child, 0, compact))
             return 0;
-        }
     }
-    *langstr = result;
+    *langstr = builder.take();
     return 1;
 }
 
@@ -813,6 +838,7 @@ KvLangstr* kv_xml_parse_required_langstr(xmlDoc* document, xmlNode* element, con
 KvRemark* kv_xml_parse_remark(xmlDoc* document, xmlNode* element)
 {
     KvRemark* remark = kv_remark_new();
+    kv::LangstrBuilder description;
     for (xmlNode* child = element->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE)
             continue;
@@ -829,12 +855,13 @@ KvRemark* kv_xml_parse_remark(xmlDoc* document, xmlNode* element)
                 return nullptr;
             }
         } else if (kv_xml_node_has_name(child, "description")) {
-            if (!kv_xml_parse_langstr_translation(&remark->description, document, child, 0, 1)) {
+            if (!kv_xml_parse_langstr_translation_into(description, document, child, 0, 1)) {
                 kv_remark_destroy(remark);
                 return nullptr;
             }
         }
     }
+    remark->description = description.take();
     if (!remark->code || !remark->description) {
         kv_error_set("Missing remark content in XML data.");
         kv_remark_destroy(remark);

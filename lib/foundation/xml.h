@@ -159,6 +159,9 @@ char* kv_xml_get_nonempty_text_content_from_required_distinct_child_node_as_comp
 // allowed.", "Empty text content in XML where not allowed."
 int kv_xml_parse_langstr_translation(KvLangstr** langstr, xmlDoc* document, xmlNode* element,
                                      int language_required, int compact);
+// The same into a builder, for readers that gather many translations.
+int kv_xml_parse_langstr_translation_into(kv::LangstrBuilder& builder, xmlDoc* document, xmlNode* element,
+                                          int language_required, int compact);
 // Every child element `child_name` in document order; none gives the empty
 // string. On failure *langstr is NULL.
 int kv_xml_parse_langstr(KvLangstr** langstr, xmlDoc* document, xmlNode* element,

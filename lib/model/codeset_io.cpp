@@ -4,8 +4,12 @@
 #include "foundation/error.h"
 #include "foundation/file_util.h"
 #include "foundation/guards.h"
+#include "foundation/strnatcmp.h"
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
+
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
@@ -21,18 +25,26 @@ bool parse_codeset(KvCodeset* codeset, xmlDoc* document, xmlNode* root)
         g_free(codeset->version);
         codeset->version = nullptr;
     }
+    // Large codesets read in time linear in their size: the codes seen are
+    // kept in a set, and a remark that sorts after the last one read (as
+    // files hold them) goes last at once.
+    std::unordered_set<std::string_view> codes;
     for (xmlNode* child = root->children; child; child = child->next) {
         if (child->type != XML_ELEMENT_NODE || !kv_xml_node_has_name(child, "remark"))
             continue;
         KvRemark* remark = kv_xml_parse_remark(document, child);
         if (!remark)
             return false;
-        if (kv_remark_list_get_remark_for_code(codeset->remarks, remark->code)) {
+        if (!codes.insert(remark->code).second) {
             kv_remark_destroy(remark);
             kv_error_set("Duplicate remark codes.");
             return false;
         }
-        kv_remark_list_add_remark_sorted(codeset->remarks, remark);
+        const KvRemark* last = codeset->remarks->tail->prev;
+        if (last != codeset->remarks->head && kv_util_natural_compare(last->code, remark->code) < 0)
+            kv_remark_list_add_remark_last(codeset->remarks, remark);
+        else
+            kv_remark_list_add_remark_sorted(codeset->remarks, remark);
     }
     if (kv::dlist::is_empty(codeset->remarks->head)) {
         kv_error_set("Missing remarks.");

@@ -184,10 +184,13 @@ struct LegacyReader {
     xmlDoc* document;
     KvLegacyLayoutLanguage** languages_end;
     KvLegacyLayoutPaper** papers_end;
+    // The name and author, taken into the summary at the end.
+    kv::LangstrBuilder name;
+    kv::LangstrBuilder author;
 
-    bool read_translation(KvLangstr** langstr, xmlNode* element) const
+    bool read_translation(kv::LangstrBuilder& langstr, xmlNode* element) const
     {
-        return kv_xml_parse_langstr_translation(langstr, document, element, 1, 1);
+        return kv_xml_parse_langstr_translation_into(langstr, document, element, 1, 1);
     }
 
     bool read_paper(xmlNode* element)
@@ -195,10 +198,11 @@ struct LegacyReader {
         kv::GStr id(kv_xml_get_required_attribute_value_as_ascii(element, "id"));
         if (!id)
             return false;
-        KvLangstr* name = nullptr;
+        kv::LangstrBuilder names;
         const bool read = each_child_element(element, [&](xmlNode* child) {
-            return kv_xml_node_has_name(child, "paper-name") && read_translation(&name, child);
+            return kv_xml_node_has_name(child, "paper-name") && read_translation(names, child);
         });
+        KvLangstr* name = names.take();
         if (!read || !name) {
             kv_langstr_free(name);
             return false;
@@ -226,9 +230,9 @@ struct LegacyReader {
     bool read_child(xmlNode* child)
     {
         if (kv_xml_node_has_name(child, "name"))
-            return read_translation(&summary->name, child);
+            return read_translation(name, child);
         if (kv_xml_node_has_name(child, "author"))
-            return read_translation(&summary->author, child);
+            return read_translation(author, child);
         if (kv_xml_node_has_name(child, "version")) {
             if (summary->version)
                 return false;
@@ -454,8 +458,11 @@ KvLegacyLayoutSummary* kv_legacy_layout_read_summary(const char* path)
 
     LegacySummaryPtr summary(g_new0(KvLegacyLayoutSummary, 1), kv_legacy_layout_free_summary);
     summary->path = g_strdup(path);
-    LegacyReader reader{summary.get(), document.get(), &summary->languages, &summary->papers};
-    if (!each_child_element(root, [&](xmlNode* child) { return reader.read_child(child); }))
+    LegacyReader reader{summary.get(), document.get(), &summary->languages, &summary->papers, {}, {}};
+    const bool read = each_child_element(root, [&](xmlNode* child) { return reader.read_child(child); });
+    summary->name = reader.name.take();
+    summary->author = reader.author.take();
+    if (!read)
         return nullptr;
     if (!summary->name || !summary->start_commands_file || !summary->languages)
         return nullptr;

@@ -100,23 +100,44 @@ int check_not_empty(xmlNode* element, const char* name)
     return read_optional(text, element, name);
 }
 
-void append_text_run(KvPrintoutTextContent* content, int kind, const char* text, size_t length)
-{
-    KvPrintoutTextRun* last = content->runs_tail->prev;
-    if (kind == KV_PRINTOUT_TEXT_RUN_TEXT && last != content->runs_head &&
-        last->kind == KV_PRINTOUT_TEXT_RUN_TEXT) {
-        std::string joined = last->text;
-        joined.append(text, length);
-        g_free(last->text);
-        last->text = g_strdup(joined.c_str());
-        return;
+// Builds the runs of a content: adjacent texts are gathered and become one
+// run when a page number or the end comes, so that many small text nodes
+// cost their length and not its square.
+class RunBuilder {
+public:
+    explicit RunBuilder(KvPrintoutTextContent* content) : content_(content) {}
+
+    void add_text(const char* text)
+    {
+        pending_ += text;
+        has_pending_ = true;
     }
-    KvPrintoutTextRun* run = g_new0(KvPrintoutTextRun, 1);
-    run->kind = kind;
-    if (kind == KV_PRINTOUT_TEXT_RUN_TEXT)
-        run->text = g_strndup(text, length);
-    kv::dlist::append(content->runs_tail, run);
-}
+    void add_page_number()
+    {
+        finish();
+        append(KV_PRINTOUT_TEXT_RUN_PAGE_NUMBER, nullptr);
+    }
+    void finish()
+    {
+        if (has_pending_)
+            append(KV_PRINTOUT_TEXT_RUN_TEXT, g_strndup(pending_.data(), pending_.size()));
+        pending_.clear();
+        has_pending_ = false;
+    }
+
+private:
+    void append(int kind, char* text)
+    {
+        KvPrintoutTextRun* run = g_new0(KvPrintoutTextRun, 1);
+        run->kind = kind;
+        run->text = text;
+        kv::dlist::append(content_->runs_tail, run);
+    }
+
+    KvPrintoutTextContent* content_;
+    std::string pending_;
+    bool has_pending_ = false;
+};
 
 void destroy_text_run(KvPrintoutTextRun* run)
 {
@@ -128,9 +149,9 @@ void destroy_text_run(KvPrintoutTextRun* run)
 // Entities defined through entities go no deeper than this.
 constexpr int max_entity_depth = 40;
 
-int add_text_nodes(KvPrintoutTextContent* content, xmlDoc* document, xmlNode* first, int depth);
+int add_text_nodes(RunBuilder& runs, xmlDoc* document, xmlNode* first, int depth);
 
-int add_entity_reference(KvPrintoutTextContent* content, xmlDoc* document, xmlNode* node, int depth)
+int add_entity_reference(RunBuilder& runs, xmlDoc* document, xmlNode* node, int depth)
 {
     const char* name = node->name ? reinterpret_cast<const char*>(node->name) : "";
     xmlEntity* entity = depth < max_entity_depth ? xmlGetDocEntity(document, node->name) : nullptr;
@@ -139,31 +160,28 @@ int add_entity_reference(KvPrintoutTextContent* content, xmlDoc* document, xmlNo
         return 0;
     }
     if (entity->children) {
-        if (add_text_nodes(content, document, entity->children, depth + 1))
+        if (add_text_nodes(runs, document, entity->children, depth + 1))
             return 1;
         kv_error_append_utf8_printf("Error parsing entity ref: %s", name);
         return 0;
     }
     // Predefined entities and unparsed ones carry their text only.
-    const char* text = reinterpret_cast<const char*>(entity->content);
-    if (text)
-        append_text_run(content, KV_PRINTOUT_TEXT_RUN_TEXT, text, strlen(text));
+    if (entity->content)
+        runs.add_text(reinterpret_cast<const char*>(entity->content));
     return 1;
 }
 
-int add_text_nodes(KvPrintoutTextContent* content, xmlDoc* document, xmlNode* first, int depth)
+int add_text_nodes(RunBuilder& runs, xmlDoc* document, xmlNode* first, int depth)
 {
     for (xmlNode* node = first; node; node = node->next) {
         switch (node->type) {
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
-            if (node->content) {
-                const char* text = reinterpret_cast<const char*>(node->content);
-                append_text_run(content, KV_PRINTOUT_TEXT_RUN_TEXT, text, strlen(text));
-            }
+            if (node->content)
+                runs.add_text(reinterpret_cast<const char*>(node->content));
             break;
         case XML_ENTITY_REF_NODE:
-            if (!add_entity_reference(content, document, node, depth))
+            if (!add_entity_reference(runs, document, node, depth))
                 return 0;
             break;
         case XML_ELEMENT_NODE:
@@ -172,7 +190,7 @@ int add_text_nodes(KvPrintoutTextContent* content, xmlDoc* document, xmlNode* fi
                                          reinterpret_cast<const char*>(node->name));
                 return 0;
             }
-            append_text_run(content, KV_PRINTOUT_TEXT_RUN_PAGE_NUMBER, nullptr, 0);
+            runs.add_page_number();
             break;
         default:
             break;
@@ -328,10 +346,12 @@ KvPrintoutTextContent* kv_printout_painter_utils_parse_text_content(xmlDoc* docu
 {
     KvPrintoutTextContent* content = g_new0(KvPrintoutTextContent, 1);
     kv::dlist::init(content->runs_head, content->runs_tail);
-    if (!add_text_nodes(content, document ? document : element->doc, element->children, 0)) {
+    RunBuilder runs(content);
+    if (!add_text_nodes(runs, document ? document : element->doc, element->children, 0)) {
         kv_printout_text_content_destroy(content);
         return nullptr;
     }
+    runs.finish();
     return content;
 }
 

@@ -283,3 +283,50 @@ TEST(LangstrMerge, IntoItself)
 }
 
 }  // namespace
+
+// The builder that readers use gives exactly the list that setting the same
+// translations one by one gives: every sequence of a few codes and texts,
+// including the empty code and texts that move between languages.
+TEST(LangstrBuilder, BuildsWhatTheSetterBuilds)
+{
+    const char* const languages[] = {"", "en", "sv", "en-uk"};
+    const char* const texts[] = {"a", "b", "c"};
+    constexpr int choices = 4 * 3;
+    constexpr int steps = 4;
+    int sequences = 1;
+    for (int i = 0; i < steps; ++i)
+        sequences *= choices;
+    for (int sequence = 0; sequence < sequences; ++sequence) {
+        KvLangstr* expected = nullptr;
+        kv::LangstrBuilder builder;
+        std::string trace;
+        for (int step = 0, rest = sequence; step < steps; ++step, rest /= choices) {
+            const char* language = languages[rest % choices / 3];
+            const char* text = texts[rest % 3];
+            trace += std::string(" ") + language + ":" + text;
+            kv_langstr_set_translation(&expected, language, text);
+            builder.set(language, text);
+        }
+        KvLangstr* built = builder.take();
+        ASSERT_EQ(kvtest::nodes_of(built), kvtest::nodes_of(expected)) << trace;
+        kv_langstr_free(built);
+        kv_langstr_free(expected);
+    }
+}
+
+TEST(LangstrBuilder, StartsOverAfterTakeAndFreesWhatItHolds)
+{
+    kv::LangstrBuilder builder;
+    builder.set(nullptr, "x");
+    builder.set("en", "x");
+    KvLangstr* first = builder.take();
+    EXPECT_EQ(kvtest::nodes_of(first), (kvtest::Nodes{{"en", "x"}}));
+    builder.set("", "x");
+    builder.set("sv", "y");
+    KvLangstr* second = builder.take();
+    EXPECT_EQ(kvtest::nodes_of(second), (kvtest::Nodes{{"", "x"}, {"sv", "y"}}));
+    kv_langstr_free(first);
+    kv_langstr_free(second);
+    // Left in the builder: freed with it.
+    builder.set("de", "z");
+}

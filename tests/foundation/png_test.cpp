@@ -250,3 +250,43 @@ TEST(PngDecoder, SizesArePassedThroughTheLimitsBeforeAllocating)
 }
 
 }  // namespace
+
+// Metadata chunks are skipped unread, so a chunk's declared length (up to
+// 2 GiB) is never allocated before its bytes are there. A 62-byte file whose
+// zTXt chunk declared 1.7 GB once made the decoder clear that much memory.
+TEST(PngDecoder, MetadataChunksAreNotSizedFromTheirLength)
+{
+    if (!kvtest::AllocationWatch::available())
+        GTEST_SKIP() << "needs AddressSanitizer's allocation hook";
+    using kvtest::detail::be32;
+    const std::string header =
+        kvtest::png_signature + kvtest::detail::png_chunk("IHDR", be32(12) + be32(7) + bytes({8, 6, 0, 0, 0}));
+    // Over libpng's chunk limit (it only warns), and under it.
+    for (guint32 length : {0x69657742u, 7000000u}) {
+        for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "pCAL", "sCAL", "eXIf"}) {
+            SCOPED_TRACE(std::string(type) + " " + std::to_string(length));
+            const std::string png = header + be32(length) + type + bytes({0xfb, 0x32, 0});
+            gint32 w = -1;
+            gint32 h = -1;
+            kvtest::AllocationWatch watch;
+            EXPECT_EQ(kv_png_decompress_from_memory(png.data(), png.size(), 0, &w, &h, nullptr), nullptr);
+            EXPECT_STREQ(kv_error_get(), "Error reading PNG data.\n\nEOF too soon.");
+            EXPECT_LT(watch.largest(), 1u << 20);
+        }
+    }
+}
+
+// The text of an image that is all there does not change its pixels.
+TEST(PngDecoder, SkipsTextChunks)
+{
+    const std::string plain = kvtest::png_bytes({1, 1, PNG_COLOR_TYPE_GRAY, 8, {"x"}});
+    const size_t idat = plain.find("IDAT") - 4;
+    const std::string with_text = plain.substr(0, idat) + kvtest::detail::png_chunk("tEXt", std::string("Title\0Vase", 10)) +
+                                  kvtest::detail::png_chunk("zTXt", std::string("Note\0\0\x78\x9c\x03\0\0\0\0\x01", 14)) +
+                                  plain.substr(idat);
+    gint32 w = 0;
+    gint32 h = 0;
+    Pixels pixels(kv_png_decompress_from_memory(with_text.data(), with_text.size(), 0, &w, &h, nullptr));
+    ASSERT_TRUE(pixels) << kv_error_get();
+    EXPECT_EQ(pixels.get()[0], 0xFF787878u);
+}

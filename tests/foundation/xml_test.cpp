@@ -753,6 +753,26 @@ TEST_F(XmlLangstr, TranslationsFollowTheSetterRules)
     EXPECT_EQ(langstr.nodes(), (Nodes{{"en", "Crack"}}));
 }
 
+// Many translations read in time linear in their number: 20000 names in
+// distinct languages (550 KB) once took many seconds.
+TEST_F(XmlLangstr, ManyTranslationsReadInOrder)
+{
+    constexpr int count = 20000;
+    std::string xml = "<c>";
+    for (int i = 0; i < count; ++i)
+        xml += "<name lang=\"l" + std::to_string(i) + "\">t" + std::to_string(i % 7) + "</name>";
+    xml += "<name lang=\"l5\">last</name></c>";
+    xmlNode* element = root(xml);
+    ASSERT_TRUE(element);
+    Langstr langstr;
+    ASSERT_TRUE(kv_xml_parse_langstr(langstr.out(), element->doc, element, "name", 1));
+    const Nodes nodes = langstr.nodes();
+    ASSERT_EQ(nodes.size(), size_t(count));
+    EXPECT_EQ(nodes[4], (std::pair<std::string, std::string>{"l4", "t4"}));
+    EXPECT_EQ(nodes[5], (std::pair<std::string, std::string>{"l5", "last"}));
+    EXPECT_EQ(nodes[count - 1], (std::pair<std::string, std::string>{"l19999", "t0"}));
+}
+
 TEST_F(XmlLangstr, Failures)
 {
     struct Case {

@@ -393,6 +393,35 @@ TEST_F(CodesetFile, ReaderSortsCodesNaturallyAndCompactsTexts)
     EXPECT_EQ(codeset->outdated, 0);
 }
 
+// Large codesets read in time linear in their size whatever the order of
+// their remarks; a file in natural order, as the writer leaves it, once
+// took minutes at 20000 remarks. A long shared prefix makes every code
+// comparison slow, so that the old quadratic read runs past the test's
+// time limit.
+TEST_F(CodesetFile, ReaderTakesLargeCodesetsInAnyOrder)
+{
+    constexpr int count = 20000;
+    const std::string prefix(100, 'R');
+    std::string ascending;
+    std::string descending;
+    for (int i = 1; i <= count; ++i) {
+        ascending += remark_xml(prefix + std::to_string(i));
+        descending += remark_xml(prefix + std::to_string(count + 1 - i));
+    }
+    for (const std::string& remarks : {ascending, descending}) {
+        CodesetPtr codeset = read(codeset_file(name_line + remarks));
+        ASSERT_NE(codeset, nullptr);
+        ASSERT_EQ(kv::dlist::count(codeset->remarks->head), count);
+        int expected = 1;
+        KV_DLIST_FOR(remark, codeset->remarks->head) {
+            ASSERT_EQ(remark->code, prefix + std::to_string(expected));
+            ++expected;
+        }
+    }
+    EXPECT_EQ(read_error(codeset_file(name_line + ascending + remark_xml(prefix + "1"))),
+              "Error parsing codeset file.\n\nDuplicate remark codes.");
+}
+
 TEST_F(CodesetFile, ReaderTakesAnEmptyVersionAsNone)
 {
     CodesetPtr codeset = read(codeset_file(std::string(name_line) + "<version> \n </version>" + remark_xml("A1")));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -322,6 +323,30 @@ TEST_F(TextContent, TextPageNumbersAndSkippedNodes)
     // The element's own attributes are no content; page-number's children
     // are ignored.
     EXPECT_EQ(read("<p font='f'><page-number>9</page-number></p>"), "3");
+}
+
+// Many small text nodes in a row cost their length, not its square: a
+// paragraph of 100000 CDATA sections between texts (1.4 MB) once took
+// longer than ten minutes.
+TEST_F(TextContent, ManyTextNodesAreGatheredOnce)
+{
+    if (!kvtest::AllocationWatch::available())
+        GTEST_SKIP() << "needs AddressSanitizer's allocation hook";
+    std::string xml = "<p>";
+    for (int i = 0; i < 4000; ++i)
+        xml += "ab<![CDATA[c]]>";
+    xml += "<page-number/>d</p>";
+    xmlDoc* document = parse(xml);
+    kvtest::AllocationWatch watch;
+    TextContentPtr content(
+        kv_printout_painter_utils_parse_text_content(document, xmlDocGetRootElement(document)));
+    const size_t total = watch.total();
+    ASSERT_NE(content, nullptr);
+    EXPECT_LT(total, 200000u);
+    const KvPrintoutTextRun* first = content->runs_head->next;
+    EXPECT_EQ(strlen(first->text), 12000u);
+    EXPECT_EQ(first->next->kind, KV_PRINTOUT_TEXT_RUN_PAGE_NUMBER);
+    EXPECT_STREQ(first->next->next->text, "d");
 }
 
 TEST_F(TextContent, PageNumberRunsAreKeptApart)

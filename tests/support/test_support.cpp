@@ -10,13 +10,74 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+// AddressSanitizer's allocation hooks; absent without the sanitizer.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*))
+    __attribute__((weak));
+
 namespace kvtest {
+
+namespace {
+
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest_allocation{0};
+std::atomic<size_t> total_allocated{0};
+
+void on_malloc(const volatile void*, size_t size)
+{
+    if (!watching.load(std::memory_order_relaxed))
+        return;
+    total_allocated.fetch_add(size, std::memory_order_relaxed);
+    size_t seen = largest_allocation.load(std::memory_order_relaxed);
+    while (size > seen && !largest_allocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+    }
+}
+
+void on_free(const volatile void*) {}
+
+// The hooks cannot be removed, so they are installed once and switched.
+bool install_hooks()
+{
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+    return installed;
+}
+
+}  // namespace
+
+AllocationWatch::AllocationWatch()
+{
+    largest_allocation = 0;
+    total_allocated = 0;
+    watching = install_hooks();
+}
+
+AllocationWatch::~AllocationWatch()
+{
+    watching = false;
+}
+
+bool AllocationWatch::available()
+{
+    return install_hooks();
+}
+
+size_t AllocationWatch::largest() const
+{
+    return largest_allocation;
+}
+
+size_t AllocationWatch::total() const
+{
+    return total_allocated;
+}
 
 std::string take(char* text)
 {

@@ -71,6 +71,23 @@ private:
     bool dropped_ = false;
 };
 
+// The allocations made while the watch lives, seen through
+// AddressSanitizer's allocation hook: a decoder that sizes a buffer from a
+// length in its input before reading the bytes shows in the largest one,
+// work that grows with the square of the input in the total. available()
+// is false in a build without the sanitizer.
+class AllocationWatch {
+public:
+    AllocationWatch();
+    ~AllocationWatch();
+    AllocationWatch(const AllocationWatch&) = delete;
+    AllocationWatch& operator=(const AllocationWatch&) = delete;
+
+    static bool available();
+    size_t largest() const;
+    size_t total() const;
+};
+
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
