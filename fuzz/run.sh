@@ -53,9 +53,11 @@ if [ -w /dev/shm ]; then
 fi
 trap 'rm -rf "$KV_PRIVATE_ENV"; [ "$TMPDIR" = "$KV_PRIVATE_ENV/tmp" ] || rm -rf "$TMPDIR"' EXIT INT TERM
 
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+# Fast unwinding keeps the fuzzers quick; the leak suppressions compiled into
+# the targets match fontconfig's caches from the first frame.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:fast_unwind_on_malloc=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="print_suppressions=0"
 
 "$BUILD/fuzz/kv_fuzz_seeds" "$BUILD/corpus"
 
