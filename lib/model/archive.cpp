@@ -57,10 +57,8 @@ int copy_keeping_backup(const char* source_path, const char* target_path, const 
     return kv_fs_utils_atomic_file_commit_with_backup(atomic_file, backup_path);
 }
 
-// The archive's side of a refresh.
+// The archive's side of a refresh: the state is the lock.
 struct EntryTrack {
-    KvArchive* archive;
-
     KvArchiveEntry* create(const char* file_name, char* id)
     {
         KvArchiveEntry* entry = g_new0(KvArchiveEntry, 1);
@@ -69,11 +67,11 @@ struct EntryTrack {
         return entry;
     }
 
-    bool update(KvArchiveEntry* entry, const char* path, bool is_new)
+    kv::folder_poll::Seen update(KvArchiveEntry* entry, const char* path, bool is_new)
     {
         KvFileInfo info;
         if (!kv_fs_utils_get_info(path, &info) || !info.exists)
-            return false;
+            return kv::folder_poll::Seen::gone;
         // The lock file's name is the object file's with ".lock" in place of
         // the extension.
         const char* extension = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_OBJECT_FILE);
@@ -81,23 +79,12 @@ struct EntryTrack {
         lock_path += kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_LOCK);
         const int locked = is_locked(lock_path.c_str()) ? 1 : 0;
         if (!is_new && locked == entry->locked)
-            return true;
+            return kv::folder_poll::Seen::unchanged;
         entry->locked = locked;
-        if (is_new && archive->added_callback)
-            archive->added_callback(entry, archive->added_user_data);
-        else if (!is_new && archive->lock_changed_callback)
-            archive->lock_changed_callback(entry, archive->lock_changed_user_data);
-        return true;
+        return kv::folder_poll::Seen::changed;
     }
 
-    void drop(KvArchiveEntry* entry) { kv_archive_entry_destroy(entry); }
-
-    void remove(KvArchiveEntry* entry)
-    {
-        if (archive->removed_callback)
-            archive->removed_callback(entry, archive->removed_user_data);
-        kv_archive_entry_destroy(entry);
-    }
+    void destroy(KvArchiveEntry* entry) { kv_archive_entry_destroy(entry); }
 };
 
 }  // namespace
@@ -134,9 +121,13 @@ void kv_archive_entry_destroy(KvArchiveEntry* entry)
 
 int kv_archive_refresh(KvArchive* archive)
 {
-    EntryTrack track{archive};
+    const kv::folder_poll::Callbacks<KvArchiveEntry> callbacks{
+        archive->added_callback, archive->added_user_data,
+        archive->lock_changed_callback, archive->lock_changed_user_data,
+        archive->removed_callback, archive->removed_user_data};
+    EntryTrack track;
     return kv::folder_poll::refresh(archive->folder_path, archive->entries_head, archive->entries_tail,
-                                    archive->generation, track);
+                                    archive->generation, callbacks, track);
 }
 
 char* kv_archive_create_object_file_path(const KvArchive* archive, const char* id)

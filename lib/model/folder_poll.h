@@ -47,20 +47,46 @@ private:
     bool out_of_memory_;
 };
 
+// What a rescan found of a listed file.
+enum class Seen {
+    gone,       // not there (any more)
+    unchanged,  // as the entry has it
+    changed,    // the entry now holds the new state
+};
+
+// The callbacks of a polled list, with their user data; any may be NULL.
+template <class Entry>
+struct Callbacks {
+    void (*added)(Entry*, gpointer);
+    gpointer added_data;
+    void (*changed)(Entry*, gpointer);
+    gpointer changed_data;
+    void (*removed)(Entry*, gpointer);
+    gpointer removed_data;
+};
+
+template <class Entry>
+void notify(void (*callback)(Entry*, gpointer), gpointer data, Entry* entry)
+{
+    if (callback)
+        callback(entry, data);
+}
+
 // Lists the folder and brings the list in line with it, in the folder's
-// order. `track` supplies:
+// order: a new file is reported as added (a file that vanishes before its
+// status is asked never is), a changed one as changed, and an entry whose
+// file is gone as removed before it is destroyed. `track` supplies:
 // - `Entry* create(const char* file_name, char* id)`: a new unlinked entry
 //   that takes the ID;
-// - `bool update(Entry* entry, const char* path, bool is_new)`: asks the
-//   file's status; false when the file is not there, else compares the
-//   state and reports the entry as added or changed;
-// - `void drop(Entry* entry)`: destroys a new entry whose file vanished
-//   before it was reported;
-// - `void remove(Entry* entry)`: reports a vanished entry and destroys it.
+// - `Seen update(Entry* entry, const char* path, bool is_new)`: asks the
+//   file's status and compares the state (for a new entry it stores it and
+//   tells changed);
+// - `void destroy(Entry* entry)`: unlinks and frees.
 // The generation counts the rescans; entries not seen by this one vanish.
 // 0 when the folder cannot be listed: the list stays as it is.
 template <class Entry, class Track>
-int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generation, Track& track)
+int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generation,
+            const Callbacks<Entry>& callbacks, Track& track)
 {
     // 0 is the generation of an entry that no rescan has seen.
     if (++generation == 0)
@@ -86,10 +112,17 @@ int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generati
             kv::dlist::append(tail, entry);
         }
         kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name));
-        if (!track.update(entry, path.get(), is_new)) {
+        const Seen seen = track.update(entry, path.get(), is_new);
+        if (seen == Seen::gone) {
             if (is_new)
-                track.drop(entry);
+                track.destroy(entry);
             return true;
+        }
+        if (seen == Seen::changed) {
+            if (is_new)
+                notify(callbacks.added, callbacks.added_data, entry);
+            else
+                notify(callbacks.changed, callbacks.changed_data, entry);
         }
         entry->generation = current;
         kv::dlist::unlink(entry);
@@ -101,8 +134,10 @@ int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generati
 
     for (Entry* entry = head->next; entry && entry->next;) {
         Entry* next = entry->next;
-        if (entry->generation != current)
-            track.remove(entry);
+        if (entry->generation != current) {
+            notify(callbacks.removed, callbacks.removed_data, entry);
+            track.destroy(entry);
+        }
         entry = next;
     }
     return 1;

@@ -156,47 +156,37 @@ void destroy_workspace(KvWorkspace* workspace)
 
 using WorkspacePtr = std::unique_ptr<KvWorkspace, decltype(&destroy_workspace)>;
 
-// The documents folder's side of a refresh.
+// The documents folder's side of a refresh: the state is the modification
+// time, and a new one brings a new summary.
 struct ObjectFileTrack {
-    KvWorkspace* workspace;
+    const char* documents_folder_path;
 
     KvWorkspaceObjectFile* create(const char* file_name, char* id)
     {
         KvWorkspaceObjectFile* object_file = g_new0(KvWorkspaceObjectFile, 1);
         object_file->file_name = g_strdup(file_name);
-        object_file->path = path_in(workspace->documents_folder_path, file_name);
+        object_file->path = path_in(documents_folder_path, file_name);
         object_file->id = id;
         return object_file;
     }
 
-    bool update(KvWorkspaceObjectFile* object_file, const char* path, bool is_new)
+    kv::folder_poll::Seen update(KvWorkspaceObjectFile* object_file, const char* path, bool is_new)
     {
         KvFileInfo info;
         if (!kv_fs_utils_get_info(path, &info) || !info.exists)
-            return false;
+            return kv::folder_poll::Seen::gone;
         if (!is_new && info.modification_time == object_file->modification_time &&
             info.modification_time_nanoseconds == object_file->modification_time_nanoseconds)
-            return true;
+            return kv::folder_poll::Seen::unchanged;
         object_file->modification_time = info.modification_time;
         object_file->modification_time_nanoseconds = info.modification_time_nanoseconds;
         kv_object_file_summary_destroy(object_file->summary);
         object_file->summary = kv_object_file_io_read_summary(path);
         object_file->id_matches = object_file->summary && strcmp(object_file->summary->id, object_file->id) == 0;
-        if (is_new && workspace->added_callback)
-            workspace->added_callback(object_file, workspace->added_user_data);
-        else if (!is_new && workspace->changed_callback)
-            workspace->changed_callback(object_file, workspace->changed_user_data);
-        return true;
+        return kv::folder_poll::Seen::changed;
     }
 
-    void drop(KvWorkspaceObjectFile* object_file) { kv_workspace_object_file_destroy(object_file); }
-
-    void remove(KvWorkspaceObjectFile* object_file)
-    {
-        if (workspace->removed_callback)
-            workspace->removed_callback(object_file, workspace->removed_user_data);
-        kv_workspace_object_file_destroy(object_file);
-    }
+    void destroy(KvWorkspaceObjectFile* object_file) { kv_workspace_object_file_destroy(object_file); }
 };
 
 }  // namespace
@@ -304,9 +294,13 @@ void kv_workspace_close(KvWorkspace* workspace)
 
 int kv_workspace_refresh(KvWorkspace* workspace)
 {
-    ObjectFileTrack track{workspace};
+    const kv::folder_poll::Callbacks<KvWorkspaceObjectFile> callbacks{
+        workspace->added_callback, workspace->added_user_data,
+        workspace->changed_callback, workspace->changed_user_data,
+        workspace->removed_callback, workspace->removed_user_data};
+    ObjectFileTrack track{workspace->documents_folder_path};
     return kv::folder_poll::refresh(workspace->documents_folder_path, workspace->object_files_head,
-                                    workspace->object_files_tail, workspace->generation, track);
+                                    workspace->object_files_tail, workspace->generation, callbacks, track);
 }
 
 int kv_workspace_get_object_file_status(const KvWorkspace* workspace, const char* id)

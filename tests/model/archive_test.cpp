@@ -353,28 +353,23 @@ protected:
     void SetUp() override
     {
         Archive::SetUp();
-        archive_->added_callback = &ArchiveRefresh::record_added;
-        archive_->added_user_data = this;
-        archive_->lock_changed_callback = &ArchiveRefresh::record_lock_changed;
-        archive_->lock_changed_user_data = this;
-        archive_->removed_callback = &ArchiveRefresh::record_removed;
-        archive_->removed_user_data = this;
+        archive_->added_callback = Events::added;
+        archive_->added_user_data = &events_;
+        archive_->lock_changed_callback = Events::changed;
+        archive_->lock_changed_user_data = &events_;
+        archive_->removed_callback = Events::removed;
+        archive_->removed_user_data = &events_;
     }
 
-    static void record(gpointer self, const char* what, KvArchiveEntry* entry)
+    using Events = kvtest::ListEvents<KvArchiveEntry>;
+    static std::string describe(const KvArchiveEntry* entry)
     {
-        static_cast<ArchiveRefresh*>(self)->events_.push_back(std::string(what) + " " + entry->id + " " +
-                                                               std::to_string(entry->locked));
+        return std::string(entry->id) + " " + std::to_string(entry->locked);
     }
-    static void record_added(KvArchiveEntry* entry, gpointer self) { record(self, "added", entry); }
-    static void record_lock_changed(KvArchiveEntry* entry, gpointer self) { record(self, "lock", entry); }
-    static void record_removed(KvArchiveEntry* entry, gpointer self) { record(self, "removed", entry); }
 
     Names refresh()
     {
-        events_.clear();
-        EXPECT_EQ(kv_archive_refresh(archive_.get()), 1) << kv_error_get();
-        return events_;
+        return events_.of_refresh(kv_archive_refresh, archive_.get());
     }
 
     Names listed() const
@@ -385,7 +380,7 @@ protected:
         return names;
     }
 
-    Names events_;
+    Events events_{describe};
 };
 
 TEST_F(ArchiveRefresh, ReportsFilesAndTheirLocks)
@@ -405,11 +400,11 @@ TEST_F(ArchiveRefresh, ReportsFilesAndTheirLocks)
 
     ASSERT_EQ(kv_archive_lock_object_file(archive_.get(), "A/1"), 1);
     ASSERT_EQ(kv_archive_unlock_object_file(archive_.get(), "B"), 1);
-    EXPECT_EQ(refresh(), (Names{"lock A/1 1", "lock B 0"}));
+    EXPECT_EQ(refresh(), (Names{"changed A/1 1", "changed B 0"}));
 
     // A lock whose status cannot be asked for counts as a lock.
     ASSERT_EQ(symlink("B.lock", in_archive("B.lock").c_str()), 0);
-    EXPECT_EQ(refresh(), (Names{"lock B 1"}));
+    EXPECT_EQ(refresh(), (Names{"changed B 1"}));
 
     std::filesystem::remove(in_archive("A`2f1.kavelstrom"));
     write_object_file(in_archive("0.kavelstrom"), "0");
@@ -422,10 +417,9 @@ TEST_F(ArchiveRefresh, AnUnlistableFolderLeavesTheListAsItWas)
     write_object_file(in_archive("A.kavelstrom"), "A");
     EXPECT_EQ(refresh(), (Names{"added A 0"}));
     std::filesystem::rename(folder_, dir_.file("moved"));
-    events_.clear();
     EXPECT_EQ(kv_archive_refresh(archive_.get()), 0);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot open folder.", ENOENT));
-    EXPECT_EQ(events_, Names{});
+    EXPECT_EQ(events_.take(), Names{});
     EXPECT_EQ(listed(), (Names{"A.kavelstrom 0"}));
     kv_archive_entry_destroy(archive_->entries_head->next);
     EXPECT_EQ(listed(), Names{});

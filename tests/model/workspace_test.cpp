@@ -387,39 +387,21 @@ protected:
         std::filesystem::create_directory(root_);
         workspace_ = open_at(root_);
         ASSERT_NE(workspace_, nullptr);
-        workspace_->added_callback = &WorkspaceRefresh::record_added;
-        workspace_->added_user_data = this;
-        workspace_->changed_callback = &WorkspaceRefresh::record_changed;
-        workspace_->changed_user_data = this;
-        workspace_->removed_callback = &WorkspaceRefresh::record_removed;
-        workspace_->removed_user_data = this;
+        workspace_->added_callback = Events::added;
+        workspace_->added_user_data = &events_;
+        workspace_->changed_callback = Events::changed;
+        workspace_->changed_user_data = &events_;
+        workspace_->removed_callback = Events::removed;
+        workspace_->removed_user_data = &events_;
     }
 
-    static void record(gpointer self, const char* what, KvWorkspaceObjectFile* object_file)
-    {
-        auto* test = static_cast<WorkspaceRefresh*>(self);
-        EXPECT_EQ(std::string(object_file->path), test->documents_ + "/" + object_file->file_name);
-        test->events_.push_back(std::string(what) + " " + object_file->id);
-    }
-    static void record_added(KvWorkspaceObjectFile* object_file, gpointer self)
-    {
-        record(self, "added", object_file);
-    }
-    static void record_changed(KvWorkspaceObjectFile* object_file, gpointer self)
-    {
-        record(self, "changed", object_file);
-    }
-    static void record_removed(KvWorkspaceObjectFile* object_file, gpointer self)
-    {
-        record(self, "removed", object_file);
-    }
+    using Events = kvtest::ListEvents<KvWorkspaceObjectFile>;
+    static std::string describe(const KvWorkspaceObjectFile* object_file) { return object_file->id; }
 
     // The events of one refresh.
     Names refresh()
     {
-        events_.clear();
-        EXPECT_EQ(kv_workspace_refresh(workspace_.get()), 1) << kv_error_get();
-        return events_;
+        return events_.of_refresh(kv_workspace_refresh, workspace_.get());
     }
 
     // The list: file name, ID-matches flag, and the summary's ID or "-".
@@ -427,6 +409,7 @@ protected:
     {
         Names names;
         KV_DLIST_FOR(object_file, workspace_->object_files_head) {
+            EXPECT_EQ(std::string(object_file->path), documents_ + "/" + object_file->file_name);
             names.push_back(std::string(object_file->file_name) + " " + std::to_string(object_file->id_matches) +
                             " " + (object_file->summary ? object_file->summary->id : "-"));
         }
@@ -454,7 +437,7 @@ protected:
 
     WorkspacePtr workspace_;
     std::string documents_ = root_ + "/documents";
-    Names events_;
+    Events events_{describe};
 };
 
 TEST_F(WorkspaceRefresh, ListsTheObjectFilesAndNothingElse)
@@ -534,10 +517,9 @@ TEST_F(WorkspaceRefresh, AnUnlistableFolderLeavesTheListAsItWas)
     kvtest::write_object_file(documents_ + "/A.kavelstrom", "A");
     EXPECT_EQ(refresh(), (Names{"added A"}));
     std::filesystem::rename(documents_, root_ + "/elsewhere");
-    events_.clear();
     EXPECT_EQ(kv_workspace_refresh(workspace_.get()), 0);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot open folder.", ENOENT));
-    EXPECT_EQ(events_, Names{});
+    EXPECT_EQ(events_.take(), Names{});
     EXPECT_EQ(listed(), (Names{"A.kavelstrom 1 A"}));
 }
 

@@ -59,4 +59,44 @@ public:
     StoredWorkspacePath& operator=(const StoredWorkspacePath&) = delete;
 };
 
+// Records the callbacks of a polled list as lines "added ...", "changed
+// ..." and "removed ...", each with the entry's description.
+template <class Entry>
+class ListEvents {
+public:
+    using Describe = std::string (*)(const Entry*);
+    explicit ListEvents(Describe describe) : describe_(describe) {}
+
+    static void added(Entry* entry, gpointer self) { record(self, "added ", entry); }
+    static void changed(Entry* entry, gpointer self) { record(self, "changed ", entry); }
+    static void removed(Entry* entry, gpointer self) { record(self, "removed ", entry); }
+
+    // The lines of one successful refresh of the owner.
+    template <class Owner>
+    std::vector<std::string> of_refresh(int (*refresh)(Owner*), Owner* owner)
+    {
+        take();
+        EXPECT_EQ(refresh(owner), 1) << kv_error_get();
+        return take();
+    }
+
+    // The lines since the last call.
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> lines = std::move(lines_);
+        lines_.clear();
+        return lines;
+    }
+
+private:
+    static void record(gpointer self, const char* what, const Entry* entry)
+    {
+        auto* events = static_cast<ListEvents*>(self);
+        events->lines_.push_back(what + events->describe_(entry));
+    }
+
+    Describe describe_;
+    std::vector<std::string> lines_;
+};
+
 }  // namespace kvtest
