@@ -145,19 +145,43 @@ int kv_fs_utils_delete_folder_if_exists(const char* path)
     return 1;
 }
 
-int kv_fs_utils_rename(const char* old_path, const char* new_path)
+namespace {
+
+// Renames without ever replacing an existing entry; the errno of a failure,
+// else 0.
+int rename_without_replacing(const char* old_path, const char* new_path)
 {
     if (renameat2(AT_FDCWD, old_path, AT_FDCWD, new_path, RENAME_NOREPLACE) == 0)
-        return 1;
+        return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return fail_with_errno(errno, "Cannot rename file/folder.");
+        return errno;
 
-    // The file system cannot refuse to replace by itself.
+    // The file system cannot refuse to replace by itself. A second name for
+    // a file is made only where nothing exists yet.
+    if (link(old_path, new_path) == 0) {
+        if (unlink(old_path) == 0)
+            return 0;
+        int code = errno;
+        unlink(new_path);
+        return code;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // Folders, and file systems without hard links: check, then rename.
     struct stat st;
     if (lstat(new_path, &st) == 0)
-        return fail_with_errno(EEXIST, "Cannot rename file/folder.");
+        return EEXIST;
     if (rename(old_path, new_path) != 0)
-        return fail_with_errno(errno, "Cannot rename file/folder.");
+        return errno;
+    return 0;
+}
+
+}  // namespace
+
+int kv_fs_utils_rename(const char* old_path, const char* new_path)
+{
+    if (int code = rename_without_replacing(old_path, new_path))
+        return fail_with_errno(code, "Cannot rename file/folder.");
     return 1;
 }
 
@@ -179,7 +203,8 @@ int kv_fs_utils_get_info(const char* path, KvFileInfo* info)
     info->exists = 1;
     info->is_folder = S_ISDIR(st.st_mode) ? 1 : 0;
     info->is_regular_file = S_ISREG(st.st_mode) ? 1 : 0;
-    info->modification_time = st.st_mtime;
+    info->modification_time = st.st_mtim.tv_sec;
+    info->modification_time_nanoseconds = static_cast<gint32>(st.st_mtim.tv_nsec);
     info->size = st.st_size;
     return 1;
 }
@@ -376,9 +401,9 @@ void free_atomic_file(KvAtomicFile* atomic_file)
     g_free(atomic_file);
 }
 
-}  // namespace
-
-int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file)
+// Flushes the temporary file to disk and closes it; the errno of a failure,
+// else 0.
+int finish_temp_file(KvAtomicFile* atomic_file)
 {
     int code = 0;
     FILE* file = atomic_file->file;
@@ -389,20 +414,142 @@ int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file)
     if (fclose(file) != 0 && !code)
         code = errno;
     atomic_file->file = nullptr;
-    if (code) {
-        unlink(atomic_file->temp_path);
-        free_atomic_file(atomic_file);
-        return fail_with_errno(code, "Cannot close file.");
-    }
-    if (rename(atomic_file->temp_path, atomic_file->path) != 0) {
-        code = errno;
-        unlink(atomic_file->temp_path);
-        free_atomic_file(atomic_file);
-        return fail_with_errno(code, "Cannot rename file/folder.");
-    }
+    return code;
+}
+
+// Removes the temporary file, frees the record and sets the chain.
+int fail_atomic_file(KvAtomicFile* atomic_file, int code, const char* sentence)
+{
+    unlink(atomic_file->temp_path);
+    free_atomic_file(atomic_file);
+    return fail_with_errno(code, sentence);
+}
+
+int succeed_atomic_file(KvAtomicFile* atomic_file)
+{
     sync_folder(folder_of(atomic_file->path));
     free_atomic_file(atomic_file);
     return 1;
+}
+
+// A name for a temporary file in the folder of `path` that listings leave
+// out; it may be taken already.
+std::string random_temp_path(const char* path)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = atomic_temp_prefix;
+    for (int i = 0; i < 6; i++)
+        name += letters[g_random_int_range(0, sizeof letters - 1)];
+    return kv::GStr(kv_fs_utils_create_path_in_folder(folder_of(path).c_str(), name.c_str())).get();
+}
+
+// A copy of the file at `path` in a new temporary file beside it, with the
+// same mode; the errno of a failure, else 0.
+int copy_to_temp_file(const char* path, std::string& copy_path)
+{
+    kv::Fd source(open(path, O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (source.get() < 0 || fstat(source.get(), &st) != 0)
+        return errno;
+    std::string name = std::string(atomic_temp_prefix) + "XXXXXX";
+    kv::GStr template_path(kv_fs_utils_create_path_in_folder(folder_of(path).c_str(), name.c_str()));
+    kv::Fd target(g_mkstemp_full(template_path.get(), O_WRONLY | O_CLOEXEC, 0600));
+    if (target.get() < 0)
+        return errno;
+    (void)fchmod(target.get(), st.st_mode & 07777);
+    int code = 0;
+    std::vector<char> buffer(65536);
+    for (;;) {
+        ssize_t n = read(source.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            code = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && !code;) {
+            ssize_t written = write(target.get(), buffer.data() + done, static_cast<size_t>(n - done));
+            if (written < 0 && errno != EINTR)
+                code = errno;
+            done += written > 0 ? written : 0;
+        }
+        if (code)
+            break;
+    }
+    if (!code && fsync(target.get()) != 0)
+        code = errno;
+    if (close(target.release()) != 0 && !code)
+        code = errno;
+    if (code) {
+        unlink(template_path.get());
+        return code;
+    }
+    copy_path = template_path.get();
+    return 0;
+}
+
+// A second name for the file at `path` in a temporary file beside it (a
+// copy where the file system has no hard links); the errno of a failure,
+// else 0.
+int keep_under_temp_name(const char* path, std::string& kept_path)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string candidate = random_temp_path(path);
+        if (link(path, candidate.c_str()) == 0) {
+            kept_path = candidate;
+            return 0;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK && errno != EXDEV)
+            return errno;
+        return copy_to_temp_file(path, kept_path);
+    }
+    return EEXIST;
+}
+
+}  // namespace
+
+int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file)
+{
+    if (int code = finish_temp_file(atomic_file))
+        return fail_atomic_file(atomic_file, code, "Cannot close file.");
+    if (rename(atomic_file->temp_path, atomic_file->path) != 0)
+        return fail_atomic_file(atomic_file, errno, "Cannot rename file/folder.");
+    return succeed_atomic_file(atomic_file);
+}
+
+int kv_fs_utils_atomic_file_commit_new(KvAtomicFile* atomic_file)
+{
+    if (int code = finish_temp_file(atomic_file))
+        return fail_atomic_file(atomic_file, code, "Cannot close file.");
+    if (int code = rename_without_replacing(atomic_file->temp_path, atomic_file->path))
+        return fail_atomic_file(atomic_file, code, "Cannot rename file/folder.");
+    return succeed_atomic_file(atomic_file);
+}
+
+int kv_fs_utils_atomic_file_commit_with_backup(KvAtomicFile* atomic_file, const char* backup_path)
+{
+    if (int code = finish_temp_file(atomic_file))
+        return fail_atomic_file(atomic_file, code, "Cannot close file.");
+    // The old file keeps a second name until the new one has taken its place.
+    std::string kept_path;
+    struct stat st;
+    if (lstat(atomic_file->path, &st) == 0 && !S_ISDIR(st.st_mode)) {
+        if (int code = keep_under_temp_name(atomic_file->path, kept_path))
+            return fail_atomic_file(atomic_file, code, "Cannot open file.");
+    }
+    if (rename(atomic_file->temp_path, atomic_file->path) != 0) {
+        int code = errno;
+        if (!kept_path.empty())
+            unlink(kept_path.c_str());
+        return fail_atomic_file(atomic_file, code, "Cannot rename file/folder.");
+    }
+    // The new file is in place: a backup that cannot be stored costs only
+    // the backup.
+    if (!kept_path.empty() && rename(kept_path.c_str(), backup_path) != 0)
+        unlink(kept_path.c_str());
+    return succeed_atomic_file(atomic_file);
 }
 
 void kv_fs_utils_atomic_file_discard(KvAtomicFile* atomic_file)
@@ -415,8 +562,10 @@ void kv_fs_utils_atomic_file_discard(KvAtomicFile* atomic_file)
     free_atomic_file(atomic_file);
 }
 
-int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize length,
-                                      int new_file_mode)
+namespace {
+
+int write_whole_file(const char* path, const void* data, gsize length, int new_file_mode,
+                     int (*commit)(KvAtomicFile*))
 {
     KvAtomicFile* atomic_file = kv_fs_utils_atomic_file_open(path, new_file_mode);
     if (!atomic_file)
@@ -426,5 +575,19 @@ int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize 
         kv_fs_utils_atomic_file_discard(atomic_file);
         return fail_with_errno(code, "File I/O error when writing to file.");
     }
-    return kv_fs_utils_atomic_file_commit(atomic_file);
+    return commit(atomic_file);
+}
+
+}  // namespace
+
+int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize length,
+                                      int new_file_mode)
+{
+    return write_whole_file(path, data, length, new_file_mode, kv_fs_utils_atomic_file_commit);
+}
+
+int kv_fs_utils_write_new_file_atomically(const char* path, const void* data, gsize length,
+                                          int new_file_mode)
+{
+    return write_whole_file(path, data, length, new_file_mode, kv_fs_utils_atomic_file_commit_new);
 }

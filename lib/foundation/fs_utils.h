@@ -17,6 +17,7 @@ struct KvFileInfo {
     int is_folder;
     int is_regular_file;
     gint64 modification_time;  // seconds since 1970-01-01 UTC
+    gint32 modification_time_nanoseconds;  // within that second
     gint64 size;               // bytes
 };
 
@@ -101,8 +102,22 @@ KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode);
 // "Cannot close file." or "Cannot rename file/folder."; the target is then
 // unchanged and the temporary file gone.
 int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file);
+// Commits only when nothing exists at the target: the file appears there
+// whole or not at all, and of two writers racing for one target exactly one
+// succeeds. An existing entry fails with "Cannot rename file/folder." (File
+// exists); the temporary file is then gone.
+int kv_fs_utils_atomic_file_commit_new(KvAtomicFile* atomic_file);
+// Commits and keeps the file that was at the target under `backup_path`,
+// replacing what was there. The target never goes missing; when the commit
+// fails, target and backup are as they were. Without a previous target the
+// backup is left alone. "Cannot close file.", "Cannot open file." (the old
+// file could not be kept), "Cannot rename file/folder."
+int kv_fs_utils_atomic_file_commit_with_backup(KvAtomicFile* atomic_file, const char* backup_path);
 // NULL is allowed.
 void kv_fs_utils_atomic_file_discard(KvAtomicFile* atomic_file);
 // The whole file at once.
 int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize length,
                                       int new_file_mode);
+// The same, committed with kv_fs_utils_atomic_file_commit_new.
+int kv_fs_utils_write_new_file_atomically(const char* path, const void* data, gsize length,
+                                          int new_file_mode);

@@ -3,10 +3,12 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/file_util.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/strnatcmp.h"
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
+#include "model/workspace.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -102,6 +104,12 @@ KvCodeset* kv_codeset_io_read_from_file(const char* path)
         return nullptr;
     }
     return codeset;
+}
+
+KvCodeset* kv_codeset_io_read_from_file_in_workspace(const char* file_name, const KvWorkspace* workspace)
+{
+    kv::GStr path(kv_fs_utils_create_path_in_folder(workspace->codesets_folder_path, file_name));
+    return kv_codeset_io_read_from_file(path.get());
 }
 
 int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path)

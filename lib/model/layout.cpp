@@ -9,6 +9,7 @@
 #include "foundation/xml.h"
 #include "foundation/zip.h"
 #include "model/record.h"
+#include "model/workspace.h"
 
 #include <string.h>
 
@@ -438,6 +439,11 @@ KvLayoutSummaryList* kv_layout_summary_list_read_from_folder(const char* folder_
     }
     kv_fs_utils_close_folder(folder);
     return list;
+}
+
+KvLayoutSummaryList* kv_layout_summary_list_read_from_workspace(const KvWorkspace* workspace)
+{
+    return kv_layout_summary_list_read_from_folder(workspace->layouts_folder_path);
 }
 
 KvLegacyLayoutSummary* kv_legacy_layout_read_summary(const char* path)

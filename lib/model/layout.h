@@ -12,6 +12,7 @@
 #include <zip.h>
 
 struct KvSettings;
+struct KvWorkspace;
 
 enum {
     KV_LAYOUT_TYPE_CUSTOM_MARKUP_TRANSFORM = 0,
@@ -125,6 +126,8 @@ void kv_layout_summary_list_add_layout_summary(KvLayoutSummaryList* list, KvLayo
 // in the folder's order; files that do not read as layout packages are
 // left out. NULL when the folder cannot be listed.
 KvLayoutSummaryList* kv_layout_summary_list_read_from_folder(const char* folder_path);
+// The same for the workspace's layouts folder.
+KvLayoutSummaryList* kv_layout_summary_list_read_from_workspace(const KvWorkspace* workspace);
 
 // The legacy layout archive at `path`; NULL for anything else (the zip and
 // XML layers' messages stay in the error chain).

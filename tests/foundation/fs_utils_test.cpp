@@ -196,6 +196,16 @@ TEST_F(FsUtils, InfoOfAFileAndOfAFolderWithTrailingDelimiters)
     EXPECT_EQ(info.is_folder, 0);
     EXPECT_EQ(info.size, 5);
     EXPECT_EQ(info.modification_time, 1234567890);
+    EXPECT_EQ(info.modification_time_nanoseconds, 0);
+
+    // Two changes within one second differ in the nanoseconds.
+    const struct timespec precise[2] = {{1234567890, 0}, {1234567890, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), precise, 0), 0);
+    ASSERT_EQ(kv_fs_utils_get_info(file.c_str(), &info), 1);
+    EXPECT_EQ(info.modification_time, 1234567890);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(info.modification_time_nanoseconds, st.st_mtim.tv_nsec);
 
     // A file written as a folder is still found, as the delimiters are dropped one by one.
     ASSERT_EQ(kv_fs_utils_get_info((file + "//").c_str(), &info), 1);
@@ -494,6 +504,93 @@ TEST_F(FsUtils, CommitReportsAFullDisk)
     EXPECT_EQ(kv_error_get(), errno_message("Cannot close file.", ENOSPC));
     EXPECT_EQ(kvtest::read_file(path), "old");
     EXPECT_FALSE(kvtest::file_exists(temp_path));
+}
+
+// Exclusive and backed-up commits
+
+KvAtomicFile* save_with(const std::string& path, const char* content)
+{
+    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+    EXPECT_NE(save, nullptr) << kv_error_get();
+    if (save)
+        fputs(content, save->file);
+    return save;
+}
+
+TEST_F(FsUtils, CommitNewPutsAWholeFileInPlaceOnlyWhereNoneIs)
+{
+    std::string path = dir.file("x.lock");
+    ASSERT_EQ(kv_fs_utils_write_new_file_atomically(path.c_str(), "first", 5, 0644), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "first");
+
+    // A second taker fails, the first file stays and no temporary file is left.
+    EXPECT_EQ(kv_fs_utils_write_new_file_atomically(path.c_str(), "second", 6, 0644), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EEXIST));
+    EXPECT_EQ(kvtest::read_file(path), "first");
+    EXPECT_EQ(raw_entry_count(dir.path()), 1);
+
+    // Anything in the way counts, a dangling link too.
+    std::string link_path = dir.file("dangling");
+    ASSERT_EQ(symlink(dir.file("nowhere").c_str(), link_path.c_str()), 0);
+    KvAtomicFile* save = save_with(link_path, "x");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(kv_fs_utils_atomic_file_commit_new(save), 0);
+    EXPECT_FALSE(kvtest::file_exists(dir.file("nowhere")));
+    EXPECT_EQ(raw_entry_count(dir.path()), 2);
+}
+
+TEST_F(FsUtils, CommitWithBackupKeepsTheReplacedFile)
+{
+    std::string path = dir.file("a.kavelstrom");
+    std::string backup = path + ".bak";
+
+    // Without a previous file an old backup is left alone.
+    kvtest::write_file(backup, "older");
+    KvAtomicFile* save = save_with(path, "one");
+    ASSERT_EQ(kv_fs_utils_atomic_file_commit_with_backup(save, backup.c_str()), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "one");
+    EXPECT_EQ(kvtest::read_file(backup), "older");
+
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    save = save_with(path, "two");
+    ASSERT_EQ(kv_fs_utils_atomic_file_commit_with_backup(save, backup.c_str()), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "two");
+    EXPECT_EQ(kvtest::read_file(backup), "one");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "a.kavelstrom", "a.kavelstrom.bak"}));
+    EXPECT_EQ(raw_entry_count(dir.path()), 2);
+}
+
+TEST_F(FsUtils, FailedCommitWithBackupChangesNeitherFile)
+{
+    std::string path = dir.file("a.kavelstrom");
+    std::string backup = path + ".bak";
+    kvtest::write_file(path, "current");
+    kvtest::write_file(backup, "previous");
+
+    // The data does not reach the disk.
+    {
+        kvtest::FileSizeLimit limit(4);
+        KvAtomicFile* save = save_with(path, "too long for the limit");
+        ASSERT_NE(save, nullptr);
+        EXPECT_EQ(kv_fs_utils_atomic_file_commit_with_backup(save, backup.c_str()), 0);
+    }
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot close file.", EFBIG));
+    EXPECT_EQ(kvtest::read_file(path), "current");
+    EXPECT_EQ(kvtest::read_file(backup), "previous");
+    EXPECT_EQ(raw_entry_count(dir.path()), 2);
+
+    // A folder where the backup goes: the new file is in place and the
+    // kept old one does not linger.
+    ASSERT_EQ(unlink(backup.c_str()), 0);
+    ASSERT_EQ(mkdir(backup.c_str(), 0700), 0);
+    kvtest::write_file(backup + "/inside", "");
+    KvAtomicFile* save = save_with(path, "new");
+    ASSERT_EQ(kv_fs_utils_atomic_file_commit_with_backup(save, backup.c_str()), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "new");
+    EXPECT_EQ(raw_entry_count(dir.path()), 2);
 }
 
 }  // namespace
