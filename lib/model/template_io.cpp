@@ -10,6 +10,7 @@
 #include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
+#include "model/xml_file.h"
 #include "model/report_type.h"
 #include "model/text_sheet.h"
 
@@ -21,6 +22,9 @@ namespace {
 using TemplatePtr = std::unique_ptr<KvTemplate, decltype(&kv_template_destroy)>;
 
 // Reading.
+
+constexpr kv::model::XmlFileKind template_file{"template", "Error loading template file.", "Invalid template file.",
+                                               "Not a template file.", "Error parsing template file."};
 
 // Blocks of the basic data carry values; blocks of report types are forms.
 // Each mode has the element names of its part of the older vocabulary.
@@ -38,16 +42,7 @@ constexpr BlockMode values_mode{true, "details-group", "details-group-header", "
 constexpr BlockMode form_mode{false, "condition-group", "condition-group-header", "condition-item",
                               "condition-item-header", nullptr};
 
-// Calls `read` for every child element in document order until it fails.
-template <class Read>
-bool each_child_element(xmlNode* parent, Read read)
-{
-    for (xmlNode* child = parent->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && !read(child))
-            return false;
-    }
-    return true;
-}
+using kv::xml::each_child_element;
 
 bool has_name(const xmlNode* node, const char* name)
 {
@@ -312,41 +307,12 @@ bool write_template(FILE* file, const KvTemplate* templ)
 
 KvTemplate* kv_template_io_read_from_file(const char* path)
 {
-    kv::XmlDocPtr document(kv_xml_parse_file(path));
-    if (!document) {
-        kv_error_append("Error loading template file.");
-        return nullptr;
-    }
-    xmlNode* root = kv_xml_get_root_element(document.get());
-    if (!root) {
-        kv_error_append("Invalid template file.");
-        return nullptr;
-    }
-    if (!kv_xml_node_has_name(root, "template")) {
-        kv_error_set("Not a template file.");
-        return nullptr;
-    }
-    TemplatePtr templ(kv_template_new(), kv_template_destroy);
-    if (!parse_template(templ.get(), document.get(), root)) {
-        kv_error_append("Error parsing template file.");
-        return nullptr;
-    }
-    return templ.release();
+    return kv::model::read_xml_file(path, template_file, kv_template_new, kv_template_destroy, parse_template);
 }
 
 int kv_template_io_write_to_file(const KvTemplate* templ, const char* path)
 {
-    return kv::model::save_atomically(path, [templ](FILE* file) {
-        // Flushed here so that a failed write is told apart from a failure
-        // to put the file in place of the old one.
-        if (!write_template(file, templ))
-            return false;
-        if (fflush(file) != 0) {
-            kv_error_set_file_io_writing();
-            return false;
-        }
-        return true;
-    });
+    return kv::model::save_printed_file_atomically(path, [templ](FILE* file) { return write_template(file, templ); });
 }
 
 char* kv_template_io_get_ui_text(const KvSettings* settings, const char* path)

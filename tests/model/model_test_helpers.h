@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvtest {
 
@@ -199,6 +200,16 @@ inline KvLangstr* langstr(const char* language, const char* text)
 {
     KvLangstr* result = nullptr;
     kv_langstr_set_translation(&result, language, text);
+    return result;
+}
+
+// A langstr of the (language, text) pairs in order, owned by the caller;
+// no pairs give the empty string.
+inline KvLangstr* langstr_of(const std::vector<std::pair<const char*, const char*>>& texts)
+{
+    KvLangstr* result = nullptr;
+    for (auto [language, text] : texts)
+        kv_langstr_set_translation(&result, language, text);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "model/template_io.h"
 #include "model_test_helpers.h"
 #include "object_file_test_helpers.h"
+#include "record_file_fixture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,10 @@
 namespace {
 
 using kvtest::dump;
+using kvtest::entries_of;
 using kvtest::dump_list;
 using kvtest::langstr;
+using kvtest::langstr_of;
 using kvtest::LangstrPtr;
 using kvtest::ObjectFilePtr;
 using kvtest::TemplateListPtr;
@@ -52,31 +55,31 @@ KvTextSheetField* checkbox(const char* label, int selected)
     return field;
 }
 
-KvTextSheetRow* row_of(const char* header, std::initializer_list<KvTextSheetField*> fields)
+// A row, block or segment with the header and children.
+template <class Parent, class Child>
+Parent* level_of(Parent* (*make)(const KvLangstr*), void (*add)(Parent*, Child*), const char* header,
+                 std::initializer_list<Child*> children)
 {
     LangstrPtr text(english(header));
-    KvTextSheetRow* row = kv_text_sheet_row_new(text.get());
-    for (KvTextSheetField* field : fields)
-        kv_text_sheet_row_add_field(row, field);
-    return row;
+    Parent* parent = make(text.get());
+    for (Child* child : children)
+        add(parent, child);
+    return parent;
+}
+
+KvTextSheetRow* row_of(const char* header, std::initializer_list<KvTextSheetField*> fields)
+{
+    return level_of(kv_text_sheet_row_new, kv_text_sheet_row_add_field, header, fields);
 }
 
 KvTextSheetBlock* block_of(const char* header, std::initializer_list<KvTextSheetRow*> rows)
 {
-    LangstrPtr text(english(header));
-    KvTextSheetBlock* block = kv_text_sheet_block_new(text.get());
-    for (KvTextSheetRow* row : rows)
-        kv_text_sheet_block_add_row(block, row);
-    return block;
+    return level_of(kv_text_sheet_block_new, kv_text_sheet_block_add_row, header, rows);
 }
 
 KvTextSheetSegment* segment_of(const char* header, std::initializer_list<KvTextSheetBlock*> blocks)
 {
-    LangstrPtr text(english(header));
-    KvTextSheetSegment* segment = kv_text_sheet_segment_new(text.get());
-    for (KvTextSheetBlock* block : blocks)
-        kv_text_sheet_segment_add_block(segment, block);
-    return segment;
+    return level_of(kv_text_sheet_segment_new, kv_text_sheet_segment_add_block, header, blocks);
 }
 
 KvTemplateReportType* report_type_of(KvLangstr* name, std::initializer_list<KvTextSheetSegment*> segments)
@@ -105,16 +108,6 @@ KvTemplate* template_of(KvLangstr* name, std::initializer_list<const char*> code
 KvTemplate* minimal_template(const char* name = "Minimal")
 {
     return template_of(english(name), {}, {report_type_of(english("Condition"), {})});
-}
-
-// The names in a folder, temporary files included.
-std::vector<std::string> entries_of(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Records.
@@ -198,37 +191,10 @@ TEST(TemplateSegments, AreAppendedAsClonesAfterTheSheetsOwn)
 
 // The template file.
 
-class TemplateFile : public testing::Test {
+class TemplateFile : public kvtest::RecordFileTest<KvTemplate, kv_template_io_read_from_file,
+                                                    kv_template_io_write_to_file, kv_template_destroy> {
 protected:
-    std::string path(const char* name = "painting.template") const { return dir_.file(name); }
-
-    // Writes `text` and reads it; the error chain when the read fails.
-    std::string read_error(const std::string& text)
-    {
-        kvtest::write_file(path(), text);
-        kv_error_clear();
-        TemplatePtr templ(kv_template_io_read_from_file(path().c_str()));
-        EXPECT_EQ(templ, nullptr) << "the read should have failed";
-        return kv_error_get();
-    }
-
-    TemplatePtr read(const std::string& text)
-    {
-        kvtest::write_file(path(), text);
-        TemplatePtr templ(kv_template_io_read_from_file(path().c_str()));
-        EXPECT_NE(templ, nullptr) << kv_error_get();
-        return templ;
-    }
-
-    TemplatePtr write_and_read(const KvTemplate* templ)
-    {
-        EXPECT_TRUE(kv_template_io_write_to_file(templ, path().c_str())) << kv_error_get();
-        TemplatePtr read(kv_template_io_read_from_file(path().c_str()));
-        EXPECT_NE(read, nullptr) << kv_error_get();
-        return read;
-    }
-
-    kvtest::TempDir dir_;
+    TemplateFile() : RecordFileTest("painting.template") {}
 };
 
 constexpr char declaration[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n";
@@ -592,14 +558,6 @@ struct UiTextCase {
     std::vector<const char*> preferred;
     const char* expected;  // UTF-8
 };
-
-KvLangstr* langstr_of(const std::vector<std::pair<const char*, const char*>>& texts)
-{
-    KvLangstr* result = nullptr;
-    for (auto [language, text] : texts)
-        kv_langstr_set_translation(&result, language, text);
-    return result;
-}
 
 TEST_F(TemplateFile, DisplayTextShowsThePresentPartsInThePreferredLanguage)
 {
