@@ -591,3 +591,8 @@ int kv_fs_utils_write_new_file_atomically(const char* path, const void* data, gs
 {
     return write_whole_file(path, data, length, new_file_mode, kv_fs_utils_atomic_file_commit_new);
 }
+
+int kv_fs_utils_is_bare_file_name(const char* name)
+{
+    return name && *name && !strchr(name, KV_PATH_DELIMITER) && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
+}

@@ -70,6 +70,9 @@ char* kv_fs_utils_convert_utf8_to_osfsenc(const char* path);
 // New path: the folder without its trailing separators and each non-empty
 // part, one separator before each (none in front when the folder is empty).
 char* kv_fs_utils_create_path_in_folder_(const char* folder, const char* const* parts, int n);
+// 1 when `name` names an entry inside one folder and nothing else: not empty,
+// no separator, not "." or "..".
+int kv_fs_utils_is_bare_file_name(const char* name);
 template <class... Parts>
 char* kv_fs_utils_create_path_in_folder(const char* folder, Parts... parts)
 {

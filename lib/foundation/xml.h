@@ -118,6 +118,22 @@ int kv_xml_node_has_child_node_with_name(const xmlNode* node, const char* name);
 // Borrowed.
 const char* kv_xml_get_node_name(const xmlNode* node);
 
+namespace kv::xml {
+
+// Calls `f` on the element children in document order until it returns
+// false; false then, else true.
+template <class F>
+bool each_child_element(xmlNode* element, F f)
+{
+    for (xmlNode* child = element->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && !f(child))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace kv::xml
+
 // Text content: the text of the element's children with entities replaced;
 // "" for an element without text. New texts.
 // "Error reading text content from XML node."

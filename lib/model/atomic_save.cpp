@@ -23,4 +23,17 @@ int save_atomically(const char* path, const std::function<bool(FILE*)>& write)
     return 1;
 }
 
+int save_printed_file_atomically(const char* path, const std::function<bool(FILE*)>& write)
+{
+    return save_atomically(path, [&write](FILE* file) {
+        if (!write(file))
+            return false;
+        if (fflush(file) != 0) {
+            kv_error_set_file_io_writing();
+            return false;
+        }
+        return true;
+    });
+}
+
 }  // namespace kv::model

@@ -15,5 +15,9 @@ namespace kv::model {
 // opening error, "Cannot access file." in front of the failure to put the
 // file in place, or the error `write` left.
 int save_atomically(const char* path, const std::function<bool(FILE*)>& write);
+// The same for writers that print the file themselves: the file is flushed
+// after `write`, so that a failed write ("File I/O error when writing to
+// file.") is told apart from a failure to put the file in place.
+int save_printed_file_atomically(const char* path, const std::function<bool(FILE*)>& write);
 
 }  // namespace kv::model

@@ -12,8 +12,12 @@
 
 #include <string_view>
 #include <unordered_set>
+#include "model/xml_file.h"
 
 namespace {
+
+constexpr kv::model::XmlFileKind codeset_file{"codeset", "Error loading codeset file.", "Invalid codeset file.",
+                                              "Not a codeset file.", "Error parsing codeset file."};
 
 // Fills the codeset from the children of the root element.
 bool parse_codeset(KvCodeset* codeset, xmlDoc* document, xmlNode* root)
@@ -83,27 +87,7 @@ bool write_codeset(FILE* file, const KvCodeset* codeset)
 
 KvCodeset* kv_codeset_io_read_from_file(const char* path)
 {
-    kv::XmlDocPtr document(kv_xml_parse_file(path));
-    if (!document) {
-        kv_error_append("Error loading codeset file.");
-        return nullptr;
-    }
-    xmlNode* root = kv_xml_get_root_element(document.get());
-    if (!root) {
-        kv_error_append("Invalid codeset file.");
-        return nullptr;
-    }
-    if (!kv_xml_node_has_name(root, "codeset")) {
-        kv_error_set("Not a codeset file.");
-        return nullptr;
-    }
-    KvCodeset* codeset = kv_codeset_new();
-    if (!parse_codeset(codeset, document.get(), root)) {
-        kv_codeset_destroy(codeset);
-        kv_error_append("Error parsing codeset file.");
-        return nullptr;
-    }
-    return codeset;
+    return kv::model::read_xml_file(path, codeset_file, kv_codeset_new, kv_codeset_destroy, parse_codeset);
 }
 
 KvCodeset* kv_codeset_io_read_from_file_in_workspace(const char* file_name, const KvWorkspace* workspace)
@@ -114,15 +98,5 @@ KvCodeset* kv_codeset_io_read_from_file_in_workspace(const char* file_name, cons
 
 int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path)
 {
-    return kv::model::save_atomically(path, [codeset](FILE* file) {
-        // Flushed here so that a failed write is told apart from a failure
-        // to put the file in place of the old one.
-        if (!write_codeset(file, codeset))
-            return false;
-        if (fflush(file) != 0) {
-            kv_error_set_file_io_writing();
-            return false;
-        }
-        return true;
-    });
+    return kv::model::save_printed_file_atomically(path, [codeset](FILE* file) { return write_codeset(file, codeset); });
 }

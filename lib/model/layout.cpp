@@ -63,16 +63,7 @@ const LogoPlacement* find_logo_placement(int placement)
 using SummaryPtr = std::unique_ptr<KvLayoutSummary, decltype(&kv_layout_summary_destroy)>;
 using LegacySummaryPtr = std::unique_ptr<KvLegacyLayoutSummary, decltype(&kv_legacy_layout_free_summary)>;
 
-// Element children of an element, in document order.
-template <class F>
-bool each_child_element(xmlNode* element, F f)
-{
-    for (xmlNode* child = element->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE && !f(child))
-            return false;
-    }
-    return true;
-}
+using kv::xml::each_child_element;
 
 // Layout packages.
 

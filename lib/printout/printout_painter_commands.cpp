@@ -2,6 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/xml.h"
 
@@ -187,12 +188,6 @@ int parse_keep_with_next(xmlDoc* document, xmlNode* node, Command* command)
     return 1;
 }
 
-// A file name that names a file inside one folder and nothing else.
-bool is_bare_file_name(const char* name)
-{
-    return *name && !strchr(name, '/') && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
-}
-
 int parse_load_font_file(xmlDoc*, xmlNode* node, Command* command)
 {
     KvPrintoutPainterLoadFontFileCommand& load = command->load_font_file;
@@ -209,7 +204,7 @@ int parse_load_font_file(xmlDoc*, xmlNode* node, Command* command)
     }
     // A workspace font is looked up in the fonts folder: the name must not
     // lead anywhere else.
-    if (load.source == KvPrintoutFontSource::workspace && !is_bare_file_name(load.file_name)) {
+    if (load.source == KvPrintoutFontSource::workspace && !kv_fs_utils_is_bare_file_name(load.file_name)) {
         kv_error_set_utf8_printf("Missing font file:\n\n%s", load.file_name);
         return 0;
     }

@@ -90,6 +90,15 @@ TEST(PathHelpers, CreatePathInFolder)
     EXPECT_EQ(take(kv_fs_utils_create_path_in_folder("/a//")), "/a");
 }
 
+TEST(PathHelpers, BareFileNames)
+{
+    for (const char* name : {"a", "a.codeset", "..a..", ".hidden", "a b"})
+        EXPECT_TRUE(kv_fs_utils_is_bare_file_name(name)) << name;
+    for (const char* name : {"", ".", "..", "a/b", "/a", "a/", "../a"})
+        EXPECT_FALSE(kv_fs_utils_is_bare_file_name(name)) << name;
+    EXPECT_FALSE(kv_fs_utils_is_bare_file_name(nullptr));
+}
+
 TEST(PathHelpers, EndFolderPathWithASingleDelimiter)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -6,6 +6,7 @@
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model_test_helpers.h"
+#include "record_file_fixture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,9 @@ namespace {
 
 using kvtest::CodesetPtr;
 using kvtest::dump;
+using kvtest::entries_of;
 using kvtest::langstr;
+using kvtest::langstr_of;
 using kvtest::remark_of;
 
 using kvtest::settings_with;
@@ -37,16 +40,6 @@ KvCodeset* codeset_of(KvLangstr* name, KvLangstr* author, const char* version,
     for (KvRemark* remark : remarks)
         kv_remark_list_add_remark_last(codeset->remarks, remark);
     return codeset;
-}
-
-// The names in a folder as the system lists them, temporary files included.
-std::vector<std::string> entries_of(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(Codeset, NewIsEmptyWithARemarkList)
@@ -83,14 +76,6 @@ struct PickerCase {
     std::vector<const char*> preferred;
     const char* expected;  // UTF-8
 };
-
-KvLangstr* langstr_of(const std::vector<std::pair<const char*, const char*>>& texts)
-{
-    KvLangstr* result = nullptr;
-    for (auto [language, text] : texts)
-        kv_langstr_set_translation(&result, language, text);
-    return result;
-}
 
 TEST(CodesetPickerText, ShowsThePresentPartsInThePreferredLanguage)
 {
@@ -251,37 +236,10 @@ TEST_F(CodesetMerge, EachCodesetNamesItsOwnCodesInListOrder)
 
 // The codeset file.
 
-class CodesetFile : public testing::Test {
+class CodesetFile : public kvtest::RecordFileTest<KvCodeset, kv_codeset_io_read_from_file,
+                                                   kv_codeset_io_write_to_file, kv_codeset_destroy> {
 protected:
-    std::string path(const char* name = "damage.codeset") const { return dir_.file(name); }
-
-    // Writes `text` and reads it; the error chain when the read fails.
-    std::string read_error(const std::string& text)
-    {
-        kvtest::write_file(path(), text);
-        kv_error_clear();
-        CodesetPtr codeset(kv_codeset_io_read_from_file(path().c_str()));
-        EXPECT_EQ(codeset, nullptr) << "the read should have failed";
-        return kv_error_get();
-    }
-
-    CodesetPtr read(const std::string& text)
-    {
-        kvtest::write_file(path(), text);
-        CodesetPtr codeset(kv_codeset_io_read_from_file(path().c_str()));
-        EXPECT_NE(codeset, nullptr) << kv_error_get();
-        return codeset;
-    }
-
-    CodesetPtr write_and_read(const KvCodeset* codeset)
-    {
-        EXPECT_TRUE(kv_codeset_io_write_to_file(codeset, path().c_str())) << kv_error_get();
-        CodesetPtr read(kv_codeset_io_read_from_file(path().c_str()));
-        EXPECT_NE(read, nullptr) << kv_error_get();
-        return read;
-    }
-
-    kvtest::TempDir dir_;
+    CodesetFile() : RecordFileTest("damage.codeset") {}
 };
 
 constexpr char declaration[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n";

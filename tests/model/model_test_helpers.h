@@ -11,6 +11,7 @@
 #include "model/figure.h"
 #include "model/mark.h"
 #include "model/tag.h"
+#include "model/template.h"
 #include "model/text_sheet.h"
 #include "model/view.h"
 
@@ -19,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kvtest {
 
@@ -164,6 +166,23 @@ inline std::string dump(const KvCodeset* c)
         + dump(c->remarks);
 }
 
+inline std::string dump(const KvTemplateCodeset* c)
+{
+    return "codeset file " + dump_text(c->file_name);
+}
+
+inline std::string dump(const KvTemplateReportType* t)
+{
+    return "template type " + dump(t->name) + dump_list(t->segments_head);
+}
+
+inline std::string dump(const KvTemplate* t)
+{
+    return "template " + dump(t->name) + " " + dump(t->author) + " " + dump_text(t->version) + " "
+        + dump_list(t->codesets_head) + " basic " + dump(t->basic_data_segment) + " types "
+        + dump_list(t->report_types_head);
+}
+
 template <class T>
 std::string dump_list(const T* head)
 {
@@ -181,6 +200,16 @@ inline KvLangstr* langstr(const char* language, const char* text)
 {
     KvLangstr* result = nullptr;
     kv_langstr_set_translation(&result, language, text);
+    return result;
+}
+
+// A langstr of the (language, text) pairs in order, owned by the caller;
+// no pairs give the empty string.
+inline KvLangstr* langstr_of(const std::vector<std::pair<const char*, const char*>>& texts)
+{
+    KvLangstr* result = nullptr;
+    for (auto [language, text] : texts)
+        kv_langstr_set_translation(&result, language, text);
     return result;
 }
 
@@ -215,6 +244,9 @@ using CloseupPtr = Owner<KvCloseup, kv_closeup_destroy>;
 using RemarkListPtr = Owner<KvRemarkList, kv_remark_list_destroy>;
 using LangstrPtr = Owner<KvLangstr, kv_langstr_free>;
 using CodesetPtr = Owner<KvCodeset, kv_codeset_destroy>;
+using TemplatePtr = Owner<KvTemplate, kv_template_destroy>;
+using TemplateReportTypePtr = Owner<KvTemplateReportType, kv_template_report_type_destroy>;
+using TemplateListPtr = Owner<KvTemplateList, kv_template_list_destroy>;
 
 // A remark with the code and a description of (language, text) pairs.
 inline KvRemark* remark_of(const char* code, std::initializer_list<std::pair<const char*, const char*>> texts)

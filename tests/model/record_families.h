@@ -360,6 +360,24 @@ struct CodesetFamily
     static KvRectangle* rectangle(T*) { return nullptr; }
 };
 
+struct TemplateReportTypeFamily
+    : FamilyBase<KvTemplateReportType, KvTemplate, &KvTemplate::report_types_tail, kv_template_add_report_type,
+                 kv_template_report_type_clone, kv_template_report_type_remove, kv_template_report_type_destroy,
+                 kv::dlist::index_of<KvTemplateReportType>> {
+    static constexpr auto new_parent = kv_template_new;
+    static constexpr auto destroy_parent = kv_template_destroy;
+    static T* make(int n)
+    {
+        kvtest::LangstrPtr name(langstr("en", numbered("Type", n).c_str()));
+        T* report_type = kv_template_report_type_new(name.get());
+        kv_template_report_type_add_segment(report_type, SegmentFamily::make(n));
+        kv_template_report_type_add_segment(report_type, SegmentFamily::make(n + 1));
+        return report_type;
+    }
+    static void mutate(T* report_type) { SegmentFamily::mutate(report_type->segments_head->next); }
+    static KvRectangle* rectangle(T*) { return nullptr; }
+};
+
 // Owns a parent list of family F for the length of a test.
 template <class F>
 class FamilyFixture : public ::testing::Test {

@@ -18,7 +18,7 @@ class RecordFamily : public FamilyFixture<F> {};
 using Families = ::testing::Types<FieldFamily, RowFamily, BlockFamily, SegmentFamily, PointFamily, FigureFamily,
                                   RemarktagCodeFamily, RemarktagFamily, SymboltagFamily, TexttagFamily,
                                   CloseupFamily, MarkFamily, MarkAppearanceFamily, ViewFamily, ViewAppearanceFamily,
-                                  CodesetFamily>;
+                                  CodesetFamily, TemplateReportTypeFamily>;
 TYPED_TEST_SUITE(RecordFamily, Families);
 
 TYPED_TEST(RecordFamily, IndexIsThePositionAndTheTailGivesTheCount)
