@@ -201,9 +201,8 @@ int kv_gfx_draw_image(cairo_t* cr, double x, double y, double width, double heig
         cairo_paint_with_alpha(cr, alpha);
         cairo_restore(cr);
     }
+    // Releasing the source surface makes targets that record (PDF,
+    // recordings) copy the pixels: the buffer is the caller's.
     cairo_set_source_rgb(cr, 0, 0, 0);
-    // Targets that record (PDF, recordings) copy the pixels now: the buffer
-    // is the caller's and may go away.
-    cairo_surface_finish(source.get());
     return 1;
 }
