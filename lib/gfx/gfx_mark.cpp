@@ -109,15 +109,23 @@ struct Label {
     void add_rounded_box(cairo_t* cr) const { kv_gfx_rounded_rectangle(cr, x, y, width, height, padding); }
 };
 
-void stroke_black_then_fill_white(cairo_t* cr, double width, cairo_line_join_t join)
+// Strokes the path without dash in a grey (0 black to 1 white) at an
+// alpha, then fills it in another grey.
+void stroke_then_fill(cairo_t* cr, double stroke_grey, double stroke_alpha, double width, cairo_line_join_t join,
+                      double fill_grey)
 {
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_source_rgba(cr, stroke_grey, stroke_grey, stroke_grey, stroke_alpha);
     cairo_set_line_width(cr, width);
     cairo_set_line_join(cr, join);
     kv::gfx::clear_dash(cr);
     cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_source_rgb(cr, fill_grey, fill_grey, fill_grey);
     cairo_fill(cr);
+}
+
+void stroke_black_then_fill_white(cairo_t* cr, double width, cairo_line_join_t join)
+{
+    stroke_then_fill(cr, 0, 1, width, join, 1);
 }
 
 // The outline that tools show where a label will go.
@@ -166,13 +174,7 @@ void draw_halo_label(cairo_t* cr, const Label& label, bool selected)
         stroke_black_then_fill_white(cr, selected_border, CAIRO_LINE_JOIN_ROUND);
         return;
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    cairo_set_line_width(cr, label.line_scale / 60.0);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    kv::gfx::clear_dash(cr);
-    cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_fill(cr);
+    stroke_then_fill(cr, 1, 0.5, label.line_scale / 60.0, CAIRO_LINE_JOIN_ROUND, 0);
 }
 
 void draw_plain_label(cairo_t* cr, const Label& label, bool struck)

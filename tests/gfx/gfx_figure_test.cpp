@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -485,21 +486,12 @@ TEST(GfxFigure, KeptPathIsTheFiguresOwn)
 {
     Canvas canvas(100, 100);
     ASSERT_TRUE(draw(canvas, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {60, 40}}}, {.keep_path = 1}));
-    double x1, y1, x2, y2;
-    cairo_path_extents(canvas.cr(), &x1, &y1, &x2, &y2);
-    EXPECT_EQ(x1, 20);
-    EXPECT_EQ(y1, 20);
-    EXPECT_EQ(x2, 60);
-    EXPECT_EQ(y2, 40);
+    EXPECT_EQ(canvas.path_extents(), (std::array<double, 4>{20, 20, 60, 40}));
 
     // The arrowhead and knobs are not part of it; the line stops at the base.
     cairo_new_path(canvas.cr());
     ASSERT_TRUE(draw(canvas, {.points = {{20, 50}, {80, 50}}, .arrow = 1}, {.keep_path = 1, .knobs = 1}));
-    cairo_path_extents(canvas.cr(), &x1, &y1, &x2, &y2);
-    EXPECT_EQ(x1, 20);
-    EXPECT_EQ(x2, 70);
-    EXPECT_EQ(y1, 50);
-    EXPECT_EQ(y2, 50);
+    EXPECT_EQ(canvas.path_extents(), (std::array<double, 4>{20, 50, 70, 50}));
 
     cairo_new_path(canvas.cr());
     ASSERT_TRUE(draw(canvas, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {60, 40}}}));

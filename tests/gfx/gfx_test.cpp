@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -237,12 +238,7 @@ TEST(GfxShapes, RoundedRectangleSurroundsTheBoxAtTheDistance)
     Canvas canvas(100, 100);
     cairo_t* cr = canvas.cr();
     kv_gfx_rounded_rectangle(cr, 20, 30, 40, 20, 10);
-    double x1, y1, x2, y2;
-    cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-    EXPECT_DOUBLE_EQ(x1, 10);
-    EXPECT_DOUBLE_EQ(y1, 20);
-    EXPECT_DOUBLE_EQ(x2, 70);
-    EXPECT_DOUBLE_EQ(y2, 60);
+    EXPECT_EQ(canvas.path_extents(), (std::array<double, 4>{10, 20, 70, 60}));
     cairo_fill(cr);
     // Straight sides, rounded corners.
     EXPECT_EQ(canvas.pixel(11, 40), 0x000000u);
@@ -261,12 +257,7 @@ TEST(GfxShapes, CloseupRectangleIsRoundedToDevicePixels)
     closeup->height = 40;
     // left int(15.5), top int(10.5), right int(60.5), bottom int(30.5).
     kv_gfx_setup_closeup_rectangle(canvas.cr(), closeup, 1.5, 0.5, 3, 4);
-    double x1, y1, x2, y2;
-    cairo_path_extents(canvas.cr(), &x1, &y1, &x2, &y2);
-    EXPECT_DOUBLE_EQ(x1, 12);
-    EXPECT_DOUBLE_EQ(y1, 6);
-    EXPECT_DOUBLE_EQ(x2, 57);
-    EXPECT_DOUBLE_EQ(y2, 26);
+    EXPECT_EQ(canvas.path_extents(), (std::array<double, 4>{12, 6, 57, 26}));
     kv_closeup_destroy(closeup);
 }
 

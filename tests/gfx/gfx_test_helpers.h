@@ -188,6 +188,14 @@ public:
         return value & 0xFFFFFF;
     }
 
+    // The current path's extents: x1, y1, x2, y2.
+    std::array<double, 4> path_extents() const
+    {
+        std::array<double, 4> e{};
+        cairo_path_extents(cr_.get(), &e[0], &e[1], &e[2], &e[3]);
+        return e;
+    }
+
     std::vector<unsigned char> snapshot() const
     {
         cairo_surface_flush(surface_.get());
