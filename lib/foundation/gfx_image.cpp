@@ -1,6 +1,7 @@
 #include "foundation/gfx_image.h"
 
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/png.h"
@@ -13,9 +14,6 @@
 #include <cmath>
 
 namespace {
-
-// The key under which an image surface holds the pixel buffer it frees.
-const cairo_user_data_key_t pixels_key{};
 
 KvGfxImage* new_image(int kind, double width, double height)
 {
@@ -76,8 +74,8 @@ KvGfxImage* render_svg_to_recording(const KvGfxImage* image)
     if (!render_svg(image->svg, cr.get(), image->width, image->height))
         return nullptr;
     cr.reset();
-    kv::CairoPatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
-    if (failed(cairo_pattern_status(pattern.get())))
+    kv::CairoPatternPtr pattern(kv_gfx_create_pattern_for_surface(surface.get()));
+    if (!pattern)
         return nullptr;
     return kv_gfx_image_new_for_generic_surface(surface.release(), pattern.release(), image->width,
                                                 image->height);
@@ -201,18 +199,15 @@ KvGfxImage* kv_gfx_image_new_for_pixels(guint32* pixels, gint32 width, gint32 he
     }
     const auto cairo_format = format == KV_GFX_IMAGE_FORMAT_RGB24 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     const int stride = cairo_format_stride_for_width(cairo_format, width);
-    kv::CairoSurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
-                                                                    cairo_format, width, height, stride));
-    if (failed(cairo_surface_status(surface.get())))
+    kv::CairoSurfacePtr surface(kv_gfx_create_image_surface_for_data(
+        cairo_format, width, height, reinterpret_cast<unsigned char*>(pixels), stride));
+    if (!surface)
         return nullptr;
-    kv::CairoPatternPtr pattern(cairo_pattern_create_for_surface(surface.get()));
-    if (failed(cairo_pattern_status(pattern.get())))
+    kv::CairoPatternPtr pattern(kv_gfx_create_pattern_for_surface(surface.get()));
+    // The hand-over last, so that every failure leaves the buffer with the
+    // caller.
+    if (!pattern || !kv_gfx_surface_take_pixels(surface.get(), pixels))
         return nullptr;
-    // Last, so that every failure leaves the buffer with the caller.
-    if (cairo_surface_set_user_data(surface.get(), &pixels_key, pixels, g_free) != CAIRO_STATUS_SUCCESS) {
-        kv_error_set("Error transferring pixel buffer ownership to image surface.");
-        return nullptr;
-    }
     return kv_gfx_image_new_for_generic_surface(surface.release(), pattern.release(), width, height);
 }
 
@@ -258,11 +253,7 @@ int kv_gfx_image_set_mime_data_and_take_ownership(KvGfxImage* image, const char*
     }
     if (image->kind != KV_GFX_IMAGE_KIND_RASTER)
         return fail_invalid_kind();
-    if (cairo_surface_set_mime_data(image->surface, mime_type, data, length, g_free, data) != CAIRO_STATUS_SUCCESS) {
-        kv_error_set("Error using compressed data with surface.");
-        return 0;
-    }
-    return 1;
+    return kv_gfx_set_surface_mime_data_and_take_ownership(image->surface, mime_type, data, length);
 }
 
 void kv_gfx_image_destroy(KvGfxImage* image)

@@ -60,6 +60,9 @@ struct CairoSurfaceDeleter {
 struct CairoPatternDeleter {
     void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
 };
+struct CairoPathDeleter {
+    void operator()(cairo_path_t* p) const { cairo_path_destroy(p); }
+};
 struct XmlDocDeleter {
     void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
 };
@@ -112,6 +115,7 @@ using FilePtr = std::unique_ptr<FILE, FileDeleter>;
 using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using CairoPathPtr = std::unique_ptr<cairo_path_t, CairoPathDeleter>;
 using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
 using XmlCharPtr = std::unique_ptr<xmlChar, XmlFreeDeleter>;
 using XsltStylesheetPtr = std::unique_ptr<xsltStylesheet, XsltStylesheetDeleter>;

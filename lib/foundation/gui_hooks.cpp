@@ -45,3 +45,8 @@ PangoFontDescription* kv_gui_hooks_get_font_description(GtkWidget* widget, int s
         return nullptr;
     return installed_hooks.get_font_description(widget, style, fallback_size);
 }
+
+cairo_font_face_t* kv_gui_hooks_get_view_font_face(void)
+{
+    return installed_hooks.get_view_font_face ? installed_hooks.get_view_font_face() : nullptr;
+}

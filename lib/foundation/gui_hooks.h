@@ -2,13 +2,14 @@
 
 // Calls from the lower layers into the GUI layer, which fills them in at
 // start-up. A NULL member means the GUI cannot be asked: no Abort button is
-// shown and Abort is never requested, and there are no shared icons and no
-// widget fonts.
+// shown and Abort is never requested, and there are no shared icons, no
+// widget fonts and no view font.
 
 struct KvWindowStack;
 struct KvGfxImage;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 struct KvGuiHooks {
     // Adds or shows the busy window's Abort button.
@@ -24,6 +25,8 @@ struct KvGuiHooks {
     // header 3), else "Sans" at `fallback_size` pixels. New; the caller frees
     // it with pango_font_description_free.
     PangoFontDescription* (*get_font_description)(GtkWidget* widget, int style, double fallback_size);
+    // The view font for labels drawn on views; borrowed.
+    cairo_font_face_t* (*get_view_font_face)(void);
 };
 
 // Copies `hooks`; NULL clears every hook.
@@ -37,3 +40,4 @@ int kv_gui_hooks_window_stack_is_abort_requested(KvWindowStack* stack);
 KvGfxImage* kv_gui_hooks_get_checkbox_icon_image(int on);
 KvGfxImage* kv_gui_hooks_get_text_tab_menu_icon_image(void);
 PangoFontDescription* kv_gui_hooks_get_font_description(GtkWidget* widget, int style, double fallback_size);
+cairo_font_face_t* kv_gui_hooks_get_view_font_face(void);

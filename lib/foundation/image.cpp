@@ -2,6 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 
@@ -36,37 +37,26 @@ void free_decompressed(KvImageDecompressed* decompressed)
 }
 
 // The decoded pixels scaled into an opaque surface of the thumbnail's size,
-// edges padded so that no border darkens. cairo carries a failure of any
-// step into the context and the pattern, which are checked at the end.
-cairo_pattern_t* draw_thumbnail(const KvImage* image, guint32* pixels)
+// edges padded so that no border darkens.
+cairo_pattern_t* draw_thumbnail(const KvImage* image, const guint32* pixels)
 {
     const int width = image->thumbnail_width;
     const int height = image->thumbnail_height;
-    kv::CairoSurfacePtr target(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    kv::CairoSurfacePtr target(kv_gfx_create_image_surface(CAIRO_FORMAT_RGB24, width, height));
+    if (!target)
+        return nullptr;
     if (width > 0 && height > 0) {
-        kv::CairoSurfacePtr source(cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_RGB24, image->width, image->height,
-            4 * image->width));
-        kv::CairoPtr cr(cairo_create(target.get()));
-        cairo_set_source_surface(cr.get(), source.get(), 0, 0);
-        cairo_pattern_t* pattern = cairo_get_source(cr.get());
-        cairo_matrix_t matrix;
-        cairo_matrix_init_scale(&matrix, double(image->width) / width, double(image->height) / height);
-        cairo_pattern_set_matrix(pattern, &matrix);
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_rectangle(cr.get(), 0, 0, width, height);
-        cairo_fill(cr.get());
+        kv::CairoPtr cr(kv_gfx_create_drawing_context(target.get()));
+        if (!cr
+            || !kv_gfx_draw_image(cr.get(), 0, 0, width, height, pixels, 0, 0, image->width, image->height,
+                                  image->width, 1))
+            return nullptr;
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
             kv_error_set_from_cairo_status(cairo_status(cr.get()));
             return nullptr;
         }
     }
-    kv::CairoPatternPtr thumbnail(cairo_pattern_create_for_surface(target.get()));
-    if (cairo_pattern_status(thumbnail.get()) != CAIRO_STATUS_SUCCESS) {
-        kv_error_set_from_cairo_status(cairo_pattern_status(thumbnail.get()));
-        return nullptr;
-    }
-    return thumbnail.release();
+    return kv_gfx_create_pattern_for_surface(target.get());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "gfx/gfx.h"
 #include "gfx/gfx_symbol.h"
 
 #include <algorithm>
@@ -161,49 +162,34 @@ void draw_tile(cairo_t* cr, const TileSpec& spec)
     }
 }
 
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb rgb_of(guint32 color)
-{
-    return {(color >> 16 & 0xFF) / 255.0, (color >> 8 & 0xFF) / 255.0, (color & 0xFF) / 255.0};
-}
-
 cairo_pattern_t* create_tint(int level, guint32 color, double alpha)
 {
     const double factor = level == 0 ? 0.2 : level == 1 ? 0.4 : 0.6;
-    const Rgb c = rgb_of(color);
-    cairo_pattern_t* pattern = cairo_pattern_create_rgba(c.r, c.g, c.b, alpha * factor);
-    if (failed(cairo_pattern_status(pattern))) {
-        cairo_pattern_destroy(pattern);
-        return nullptr;
-    }
-    return pattern;
+    auto channel = [color](int shift) { return (color >> shift & 0xFF) / 255.0; };
+    return kv_gfx_create_pattern_for_rgba(channel(16), channel(8), channel(0), alpha * factor);
 }
 
 cairo_pattern_t* create_tile_pattern(const TileSpec& spec, guint32 color, double alpha)
 {
-    kv::CairoSurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, spec.size.width, spec.size.height));
-    if (failed(cairo_surface_status(tile.get())))
+    kv::CairoSurfacePtr tile(kv_gfx_create_image_surface(CAIRO_FORMAT_ARGB32, spec.size.width, spec.size.height));
+    if (!tile)
         return nullptr;
-    kv::CairoPtr cr(cairo_create(tile.get()));
-    if (failed(cairo_status(cr.get())))
+    kv::CairoPtr cr(kv_gfx_create_drawing_context(tile.get()));
+    if (!cr)
         return nullptr;
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr.get());
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
     const int alpha_byte = int(alpha * 255);
-    const Rgb c = rgb_of(color);
-    cairo_set_source_rgba(cr.get(), c.r, c.g, c.b, alpha_byte / 255.0);
+    kv_gfx_set_transparent_color_rgb(cr.get(), color, alpha_byte / 255.0);
     draw_tile(cr.get(), spec);
     if (failed(cairo_status(cr.get())))
         return nullptr;
     cr.reset();
     cairo_surface_flush(tile.get());
 
-    kv::CairoPatternPtr pattern(cairo_pattern_create_for_surface(tile.get()));
-    if (failed(cairo_pattern_status(pattern.get())))
+    kv::CairoPatternPtr pattern(kv_gfx_create_pattern_for_surface(tile.get()));
+    if (!pattern)
         return nullptr;
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     return pattern.release();

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/platform.h"
@@ -407,13 +408,15 @@ void show_codeset_message(KvWindowStack* stack, const char* text)
     kv_message_show(stack, text);
 }
 
-// Lets the drawing layer reach the shared icons and the widgets' fonts.
+// Lets the drawing layer reach the shared icons, the widgets' fonts and the
+// view font.
 void set_drawing_hooks(bool on)
 {
     KvGuiHooks hooks = *kv_gui_hooks_get();
     hooks.get_checkbox_icon_image = on ? kv_get_checkbox_icon_image : nullptr;
     hooks.get_text_tab_menu_icon_image = on ? kv_get_text_tab_menu_icon_image : nullptr;
     hooks.get_font_description = on ? kv_gui_get_font_description : nullptr;
+    hooks.get_view_font_face = on ? kv_get_view_font_face : nullptr;
     kv_gui_hooks_set(&hooks);
 }
 
@@ -475,8 +478,7 @@ void app_shutdown_callback(GApplication*, gpointer)
         kv_gfx_image_destroy(*icon);
         *icon = nullptr;
     }
-    if (view_font_face)
-        cairo_font_face_destroy(view_font_face);
+    kv_gfx_free_font_face(view_font_face);
     view_font_face = nullptr;
     kv_file_dialog_clean_up();
     kv_gfx_text_sheet_clean_up();

@@ -2,7 +2,8 @@
 
 // Drawing tests without a display: a stand-in for the GUI layer's hooks
 // (the shared icons from the resource archive, fonts built as the GUI
-// builder builds them) and white image surfaces with pixel probes.
+// builder builds them, the view font from its file) and white image
+// surfaces with pixel probes.
 
 #include "foundation/formats.h"
 #include "foundation/gfx_image.h"
@@ -11,7 +12,10 @@
 #include "foundation/rectangle.h"
 #include "foundation/resources.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
@@ -101,6 +105,57 @@ private:
     }
 };
 
+// Installs the view font hook for one scope, with the font the start-up
+// loads ("Liberation Sans Bold" from the build's install folder, else from
+// the system); the other hooks stay as they were.
+class ViewFont {
+public:
+    ViewFont() : saved_(*kv_gui_hooks_get())
+    {
+        face_ = load();
+        EXPECT_NE(face_, nullptr) << "no LiberationSans-Bold.ttf";
+        current = face_;
+        KvGuiHooks hooks = saved_;
+        hooks.get_view_font_face = [] { return current; };
+        kv_gui_hooks_set(&hooks);
+    }
+    ~ViewFont()
+    {
+        kv_gui_hooks_set(&saved_);
+        current = nullptr;
+        if (face_)
+            cairo_font_face_destroy(face_);
+    }
+    ViewFont(const ViewFont&) = delete;
+    ViewFont& operator=(const ViewFont&) = delete;
+
+    cairo_font_face_t* face() const { return face_; }
+
+private:
+    static inline cairo_font_face_t* current = nullptr;
+
+    static cairo_font_face_t* load()
+    {
+        for (const char* path : {KV_TEST_BIN_DIR "/fonts/LiberationSans-Bold.ttf",
+                                 "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}) {
+            if (!g_file_test(path, G_FILE_TEST_IS_REGULAR))
+                continue;
+            FcPattern* pattern = FcPatternCreate();
+            FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(path));
+            FcPatternAddInteger(pattern, FC_INDEX, 0);
+            cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+            FcPatternDestroy(pattern);
+            if (cairo_font_face_status(face) == CAIRO_STATUS_SUCCESS)
+                return face;
+            cairo_font_face_destroy(face);
+        }
+        return nullptr;
+    }
+
+    KvGuiHooks saved_;
+    cairo_font_face_t* face_ = nullptr;
+};
+
 // A white sheet of `width` x `height` sheet pixels at a device scale, drawn
 // with line width 1 in black.
 class Canvas {
@@ -131,6 +186,14 @@ public:
         uint32_t value;
         std::memcpy(&value, row + 4 * x, sizeof value);
         return value & 0xFFFFFF;
+    }
+
+    // The current path's extents: x1, y1, x2, y2.
+    std::array<double, 4> path_extents() const
+    {
+        std::array<double, 4> e{};
+        cairo_path_extents(cr_.get(), &e[0], &e[1], &e[2], &e[3]);
+        return e;
     }
 
     std::vector<unsigned char> snapshot() const
@@ -175,7 +238,7 @@ public:
     {
         return probe(r.x, r.y, r.width, r.height, colour);
     }
-    Probe probe_all() const { return probe(0, 0, device_width(), device_height()); }
+    Probe probe_all(uint32_t colour = 0xFFFFFFFF) const { return probe(0, 0, device_width(), device_height(), colour); }
 
 private:
     kv::CairoSurfacePtr surface_;

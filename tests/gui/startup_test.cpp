@@ -325,6 +325,7 @@ TEST_F(StartupTest, ProgramRunsOnceWithItsArgumentsInUtf8AndTheSharedResources)
         EXPECT_EQ(soft, hard);
         EXPECT_GT(soft, 256u);
         EXPECT_EQ(program.wait_for("font"), "font Liberation Sans Bold");
+        EXPECT_EQ(program.wait_for("font-hook"), "font-hook 1");
         EXPECT_EQ(program.wait_for("app-font"),
                   std::string("app-font ") + KV_TEST_BIN_DIR + "/fonts/LiberationSans-Bold.ttf");
         EXPECT_EQ(program.wait_for("icons"), "icons 14x14 14x14 16x16 distinct 1");

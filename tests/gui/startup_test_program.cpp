@@ -13,10 +13,11 @@
 // wait.
 // Output: "configure", "message <kind> <text>" for every message (line
 // feeds as "\n"), "run <argc>" and "arg <i> <text>", "prgname", "nofile
-// <soft> <hard>", "theme", "font <family> <style>", "icons", "app-font <file>",
-// "waiting for stack", "ready", "present stack" or "present none",
-// "stack destroyed", "run returns".
+// <soft> <hard>", "theme", "font <family> <style>", "font-hook <0|1>",
+// "icons", "app-font <file>", "waiting for stack", "ready", "present stack"
+// or "present none", "stack destroyed", "run returns".
 
+#include "foundation/gui_hooks.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/gui.h"
 #include "gui/main.h"
@@ -113,6 +114,8 @@ void report_view_font()
         cairo_ft_scaled_font_unlock_face(font);
     }
     cairo_scaled_font_destroy(font);
+    // The drawing layer reaches the same face through its hook.
+    say("font-hook %d", face && kv_gui_hooks_get_view_font_face() == face);
 
     FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetApplication);
     for (int i = 0; fonts && i < fonts->nfont; i++) {
