@@ -83,7 +83,7 @@ struct TestRendererLog {
     int last_resolution = 0;
     int last_jpeg_quality = -1;
     double last_x = 0, last_y = 0, last_width = 0, last_height = 0;
-    KvPrintoutViewRendererConfig* last_config = nullptr;
+    std::vector<int> config_indices;  // of the configurations drawn, in order
 };
 
 inline TestRendererLog& test_renderer_log()
@@ -106,7 +106,7 @@ inline int draw_test_view_image(KvPrintoutViewRenderer*, cairo_t* cr, double x, 
     log.last_y = y;
     log.last_width = width;
     log.last_height = height;
-    log.last_config = config;
+    log.config_indices.push_back(kv_printout_view_renderer_config_get_index(config));
     double w = std::min(width, height * 4.0 / 3.0);
     double h = w * 3.0 / 4.0;
     int pixels_w = std::max(1, static_cast<int>(w * resolution / 720.0));
@@ -157,6 +157,7 @@ struct PaintOptions {
     int orientation = 0;
     int view_images = 0;  // configurations of the test renderer
     const char* workspace_fonts_folder = nullptr;
+    zip_t* layout_archive = nullptr;  // taken by the parameters
 };
 
 // Parameters holding the document `xml`; NULL document when it does not
@@ -170,7 +171,7 @@ inline ParamsPtr painter_params(std::string_view xml, const PaintOptions& option
     for (int i = 0; i < options.view_images; ++i)
         kv_printout_view_renderer_add_config(renderer, kv_printout_view_renderer_config_new(nullptr, nullptr, 0));
     KvPrintoutTransformerResult* result =
-        kv_printout_transformer_result_new(nullptr, document, renderer, draw_test_view_image);
+        kv_printout_transformer_result_new(options.layout_archive, document, renderer, draw_test_view_image);
     return ParamsPtr(kv_printout_painter_params_new(options.workspace_fonts_folder,
                                                     options.paper < 0 ? kv_printout_paper_get_default() : options.paper,
                                                     options.orientation, 300, 300, result));
@@ -337,10 +338,21 @@ inline PdfWord find_word(const std::vector<PdfWord>& words, std::string_view tex
     return {0, 0, 0, 0, 0, ""};
 }
 
-// The text in reading order.
+// The text in reading order, its lines ended by "\n", blank lines left out.
 inline std::string pdf_text(const std::string& path)
 {
-    return run_program({"pdftotext", "-nopgbrk", path, "-"});
+    std::string output = run_program({"pdftotext", "-nopgbrk", path, "-"});
+    std::string text;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        if (end > start)
+            text += output.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return text;
 }
 
 // pdfimages -list: the "type" and "enc" columns per image.
@@ -389,8 +401,21 @@ protected:
         return "";
     }
 
+    // The height of a line of "regular text": the distance between two
+    // paragraphs' first words.
+    double line_height()
+    {
+        if (line_height_ == 0.0) {
+            EXPECT_EQ(pdf(report(paragraph("Alpha") + paragraph("Beta")), {}, "calibration.pdf"), "");
+            std::vector<PdfWord> words = pdf_words(path_);
+            line_height_ = find_word(words, "Beta").y_min - find_word(words, "Alpha").y_min;
+        }
+        return line_height_;
+    }
+
     TempDir dir_;
     std::string path_;
+    double line_height_ = 0.0;
 };
 
 }  // namespace kvtest
