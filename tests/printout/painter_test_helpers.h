@@ -209,7 +209,13 @@ inline guint32 pixel(cairo_surface_t* surface, int x, int y)
     return reinterpret_cast<const guint32*>(data + y * stride)[x] & 0xFFFFFF;
 }
 
-// The rows of a page that hold a pixel that is not white, as [first, last];
+// Ink: a pixel clearly darker than white, not the faint edge of filtering.
+inline bool is_inked(guint32 rgb)
+{
+    return ((rgb >> 16) & 0xFF) < 0xE0 || ((rgb >> 8) & 0xFF) < 0xE0 || (rgb & 0xFF) < 0xE0;
+}
+
+// The rows of a page that hold ink, as [first, last];
 // {-1, -1} for a blank page. Only columns [x1, x2) count.
 inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int x2 = -1)
 {
@@ -220,7 +226,7 @@ inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int 
     int first = -1, last = -1;
     for (int y = 0; y < height; ++y) {
         for (int x = x1; x < x2; ++x) {
-            if (pixel(surface, x, y) != 0xFFFFFF) {
+            if (is_inked(pixel(surface, x, y))) {
                 if (first < 0)
                     first = y;
                 last = y;
@@ -231,7 +237,7 @@ inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int 
     return {first, last};
 }
 
-// The columns of a page that hold a pixel that is not white, in rows [y1, y2).
+// The columns of a page that hold ink, in rows [y1, y2).
 inline std::pair<int, int> inked_columns(cairo_surface_t* surface, int y1 = 0, int y2 = -1)
 {
     int width = cairo_image_surface_get_width(surface);
@@ -241,7 +247,7 @@ inline std::pair<int, int> inked_columns(cairo_surface_t* surface, int y1 = 0, i
     int first = -1, last = -1;
     for (int x = 0; x < width; ++x) {
         for (int y = y1; y < y2; ++y) {
-            if (pixel(surface, x, y) != 0xFFFFFF) {
+            if (is_inked(pixel(surface, x, y))) {
                 if (first < 0)
                     first = x;
                 last = x;
