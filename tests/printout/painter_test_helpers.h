@@ -5,6 +5,7 @@
 // a plain raster, and readers of what poppler's tools say about a PDF.
 
 #include "foundation/error.h"
+#include "foundation/platform.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/printout_paper.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
