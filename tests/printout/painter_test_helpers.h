@@ -321,7 +321,7 @@ inline std::vector<PdfWord> pdf_words(const std::string& path)
     std::string output = run_program({"pdftotext", "-bbox", path, "-"});
     std::vector<PdfWord> words;
     std::regex pattern(
-        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+        R"re(<page |<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="(-?[0-9.]+)" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
     int page = 0;
     for (auto it = std::sregex_iterator(output.begin(), output.end(), pattern); it != std::sregex_iterator(); ++it) {
         const std::smatch& match = *it;
