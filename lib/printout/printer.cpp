@@ -4,11 +4,16 @@
 #include "foundation/printout_paper.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 #include <string.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+// Sizes that differ by no more than a millimetre are the same paper.
+constexpr int same_size_tolerance = 100;
 
 // CUPS sizes are hundredths of millimetres.
 double hundredths_of_mm_to_points(int value)
@@ -121,8 +126,13 @@ void choose_medium(KvPrinterJob* job, int paper, int orientation)
     KvPrinterMedia media = {};
     cups_size_t size = {};
     const char* pwg_name = kv_printout_paper_get_pwg_media_name(paper);
-    bool found = cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, job->dest, job->info, pwg_name,
-                                        CUPS_MEDIA_FLAGS_EXACT, &size) != 0;
+    // The closest size the printer takes, when it is the paper's own.
+    pwg_media_t* wanted = pwgMediaForPWG(pwg_name);
+    bool found = wanted &&
+                 cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, job->dest, job->info, pwg_name,
+                                        CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+                 std::abs(size.width - wanted->width) <= same_size_tolerance &&
+                 std::abs(size.length - wanted->length) <= same_size_tolerance;
     if (found)
         job->num_options = cupsAddOption(CUPS_MEDIA, size.media, job->num_options, &job->options);
     else
