@@ -5,6 +5,7 @@
 // goal is 1.5 at most. (The views' marks join this measure with the view
 // renderer.)
 
+#include "bench_support.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
@@ -20,8 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -39,24 +38,12 @@ std::vector<cairo_surface_t*> rasters;  // the rasters the report draws, for the
 bool keep_rasters = false;
 std::string document_text;
 
-// A photograph-sized JPEG of smooth colour with grain, decoded.
+// A photograph-sized JPEG, decoded.
 cairo_surface_t* decoded_photograph()
 {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> grain(-40, 40);
-    std::vector<guint32> pixels(size_t(photo_width) * photo_height);
-    for (int y = 0; y < photo_height; ++y) {
-        for (int x = 0; x < photo_width; ++x) {
-            auto channel = [&](int base) { return guint32(std::clamp(base + grain(random), 0, 255)); };
-            pixels[size_t(y) * photo_width + x] =
-                0xFF000000u | channel(x * 255 / photo_width) << 16 | channel(y * 255 / photo_height) << 8 |
-                channel(128);
-        }
-    }
-    gsize length = 0;
-    kv::GPtr<guint8> jpeg(kv_jpeg_compress_to_memory(pixels.data(), photo_width, photo_height, 92, &length));
+    std::string jpeg = kvbench::photograph_jpeg(photo_width, photo_height, 7);
     gint32 width = 0, height = 0;
-    guint32* decoded = kv_jpeg_decompress_from_memory(jpeg.get(), length, &width, &height);
+    guint32* decoded = kv_jpeg_decompress_from_memory(jpeg.data(), jpeg.size(), &width, &height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -201,20 +188,6 @@ BENCHMARK(BM_EncodeRasters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTi
 BENCHMARK(BM_RasteriseAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 // Prints the report once, keeping the rasters it draws.
 bool make_rasters()
 {
@@ -245,14 +218,10 @@ int main(int argc, char** argv)
     printf("View rasters: %d of %d x %d pixels\n", view_count, cairo_image_surface_get_width(rasters[0]),
            cairo_image_surface_get_height(rasters[0]));
 
-    RatioReporter reporter;
+    kvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* against) {
-        if (reporter.times.count(what) && reporter.times.count(against))
-            printf("%-20s / %-16s %.2f\n", what + 3, against + 3, reporter.times[what] / reporter.times[against]);
-    };
-    ratio("BM_PrintToPdf", "BM_EncodeRasters");
-    ratio("BM_RasteriseAndEncode", "BM_EncodeRasters");
+    reporter.print_ratio("BM_PrintToPdf", "BM_EncodeRasters", 20);
+    reporter.print_ratio("BM_RasteriseAndEncode", "BM_EncodeRasters", 20);
 
     for (cairo_surface_t* raster : rasters)
         cairo_surface_destroy(raster);

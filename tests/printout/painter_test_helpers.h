@@ -217,21 +217,23 @@ inline bool is_inked(guint32 rgb)
     return ((rgb >> 16) & 0xFF) < 0xE0 || ((rgb >> 8) & 0xFF) < 0xE0 || (rgb & 0xFF) < 0xE0;
 }
 
-// The rows of a page that hold ink, as [first, last];
-// {-1, -1} for a blank page. Only columns [x1, x2) count.
-inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int x2 = -1)
+// The first and last row (or column) of a page that hold ink, looking only
+// at columns (or rows) [from, to); {-1, -1} for none.
+inline std::pair<int, int> inked_span(cairo_surface_t* surface, bool rows, int from, int to)
 {
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
-    if (x2 < 0 || x2 > width)
-        x2 = width;
+    int along = rows ? height : width;
+    int across = rows ? width : height;
+    if (to < 0 || to > across)
+        to = across;
     int first = -1, last = -1;
-    for (int y = 0; y < height; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            if (is_inked(pixel(surface, x, y))) {
+    for (int i = 0; i < along; ++i) {
+        for (int j = from; j < to; ++j) {
+            if (is_inked(rows ? pixel(surface, j, i) : pixel(surface, i, j))) {
                 if (first < 0)
-                    first = y;
-                last = y;
+                    first = i;
+                last = i;
                 break;
             }
         }
@@ -239,25 +241,14 @@ inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int 
     return {first, last};
 }
 
-// The columns of a page that hold ink, in rows [y1, y2).
+inline std::pair<int, int> inked_rows(cairo_surface_t* surface, int x1 = 0, int x2 = -1)
+{
+    return inked_span(surface, true, x1, x2);
+}
+
 inline std::pair<int, int> inked_columns(cairo_surface_t* surface, int y1 = 0, int y2 = -1)
 {
-    int width = cairo_image_surface_get_width(surface);
-    int height = cairo_image_surface_get_height(surface);
-    if (y2 < 0 || y2 > height)
-        y2 = height;
-    int first = -1, last = -1;
-    for (int x = 0; x < width; ++x) {
-        for (int y = y1; y < y2; ++y) {
-            if (is_inked(pixel(surface, x, y))) {
-                if (first < 0)
-                    first = x;
-                last = x;
-                break;
-            }
-        }
-    }
-    return {first, last};
+    return inked_span(surface, false, y1, y2);
 }
 
 // ---- Poppler's tools ----
@@ -287,18 +278,26 @@ inline std::string run_program(const std::vector<std::string>& argv)
     return output;
 }
 
+// The lines of a text, without their ends.
+inline std::vector<std::string> text_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 // pdfinfo's fields by name, values trimmed.
 inline std::map<std::string, std::string> pdf_info(const std::string& path)
 {
     std::map<std::string, std::string> fields;
-    std::string output = run_program({"pdfinfo", path});
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::string line = output.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : text_lines(run_program({"pdfinfo", path}))) {
         size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
@@ -349,16 +348,10 @@ inline PdfWord find_word(const std::vector<PdfWord>& words, std::string_view tex
 // The text in reading order, its lines ended by "\n", blank lines left out.
 inline std::string pdf_text(const std::string& path)
 {
-    std::string output = run_program({"pdftotext", "-nopgbrk", path, "-"});
     std::string text;
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        if (end > start)
-            text += output.substr(start, end - start) + "\n";
-        start = end + 1;
+    for (const std::string& line : text_lines(run_program({"pdftotext", "-nopgbrk", path, "-"}))) {
+        if (!line.empty())
+            text += line + "\n";
     }
     return text;
 }
@@ -372,16 +365,9 @@ struct PdfImage {
 
 inline std::vector<PdfImage> pdf_images(const std::string& path)
 {
-    std::string output = run_program({"pdfimages", "-list", path});
     std::vector<PdfImage> images;
     std::regex pattern(R"(^\s*(\d+)\s+\d+\s+(\w+)\s+\d+\s+\d+\s+\w+\s+\d+\s+\d+\s+(\w+))");
-    size_t start = 0;
-    while (start < output.size()) {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::string line = output.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : text_lines(run_program({"pdfimages", "-list", path}))) {
         std::smatch match;
         if (std::regex_search(line, match, pattern))
             images.push_back({std::stoi(match[1]), match[2], match[3]});

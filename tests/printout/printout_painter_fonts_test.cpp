@@ -18,20 +18,13 @@ protected:
     // The names of the fonts embedded in the PDF, without subset tags.
     std::vector<std::string> embedded_fonts()
     {
-        std::string output = run_program({"pdffonts", path_});
+        std::vector<std::string> lines = text_lines(run_program({"pdffonts", path_}));
         std::vector<std::string> names;
         std::regex pattern(R"(^(?:[A-Z]{6}\+)?(\S+)\s)");
-        size_t start = 0;
-        int line = 0;
-        while (start < output.size()) {
-            size_t end = output.find('\n', start);
-            if (end == std::string::npos)
-                end = output.size();
-            std::string text = output.substr(start, end - start);
-            start = end + 1;
+        // After two heading lines.
+        for (size_t i = 2; i < lines.size(); ++i) {
             std::smatch match;
-            // Two heading lines.
-            if (++line > 2 && std::regex_search(text, match, pattern))
+            if (std::regex_search(lines[i], match, pattern))
                 names.push_back(match[1]);
         }
         std::sort(names.begin(), names.end());
