@@ -22,12 +22,24 @@ function(kv_install_folder_file source destination)
     set(KV_INSTALL_FOLDER_OUTPUTS ${KV_INSTALL_FOLDER_OUTPUTS} ${output} PARENT_SCOPE)
 endfunction()
 
-# The view font every program registers at start-up, from Debian's
-# fonts-liberation (scripts/install-deps.sh installs it).
-set(KV_VIEW_FONT_FILE /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf)
-if(NOT EXISTS ${KV_VIEW_FONT_FILE})
-    message(FATAL_ERROR "${KV_VIEW_FONT_FILE} is missing: install the Debian package fonts-liberation.")
-endif()
-kv_install_folder_file(${KV_VIEW_FONT_FILE} fonts/LiberationSans-Bold.ttf)
+# The fonts shipped for printouts, as (file name, Debian source) pairs; the
+# first is also the view font every program registers at start-up. From
+# Debian's fonts-liberation and ttf-bitstream-vera (scripts/install-deps.sh
+# installs them). The painter checks each copy against the MD5 digest of
+# its source, taken at configure time (lib/printout).
+set(KV_BUNDLED_FONTS
+    LiberationSans-Bold.ttf /usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf
+    LiberationSerif-Bold.ttf /usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf
+    LiberationSerif-Regular.ttf /usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf
+    VeraBd.ttf /usr/share/fonts/truetype/ttf-bitstream-vera/VeraBd.ttf)
+set(KV_BUNDLED_FONTS_FOLDER ${KV_BIN_DIR}/fonts)
+set(bundled_fonts ${KV_BUNDLED_FONTS})
+while(bundled_fonts)
+    list(POP_FRONT bundled_fonts name source)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "${source} is missing: run scripts/install-deps.sh.")
+    endif()
+    kv_install_folder_file(${source} fonts/${name})
+endwhile()
 
 add_custom_target(kv_install_folder ALL DEPENDS ${KV_INSTALL_FOLDER_OUTPUTS})

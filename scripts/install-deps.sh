@@ -10,8 +10,8 @@ libxml2-dev libxslt1-dev libzip-dev libcsv-dev
 libjpeg62-turbo-dev libpng-dev libtiff-dev librsvg2-dev libgspell-1-dev
 nettle-dev libgmp-dev libcups2-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth fonts-liberation fonts-dejavu-core poppler-utils locales
-cups-daemon cups-client
+xvfb xauth fonts-liberation fonts-dejavu-core ttf-bitstream-vera poppler-utils locales
+cups-daemon cups-client cups-filters-core-drivers
 clang-14 libclang-rt-14-dev libfuzzer-14-dev
 "
 

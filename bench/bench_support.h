@@ -1,0 +1,63 @@
+#pragma once
+
+// What the benchmarks share: photograph-like JPEG data and the reporter
+// that keeps each benchmark's time for the ratios printed at the end.
+
+#include "foundation/guards.h"
+#include "foundation/jpeg.h"
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kvbench {
+
+// A photograph-sized JPEG of smooth colour with grain, which compresses
+// about as badly as a real photograph.
+inline std::string photograph_jpeg(int width, int height, int seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> grain(-40, 40);
+    std::vector<guint32> pixels(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto channel = [&](int base) { return guint32(std::clamp(base + grain(random), 0, 255)); };
+            pixels[size_t(y) * width + x] =
+                channel(x * 255 / width) << 16 | channel(y * 255 / height) << 8 | channel(128);
+        }
+    }
+    gsize length = 0;
+    kv::GPtr<guint8> data(kv_jpeg_compress_to_memory(pixels.data(), width, height, 92, &length));
+    return std::string(reinterpret_cast<const char*>(data.get()), length);
+}
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    // Prints "what / against ratio" for two benchmarks that ran, without
+    // their "BM_".
+    void print_ratio(const char* what, const char* against, int width = 16) const
+    {
+        if (times.count(what) && times.count(against))
+            printf("%-*s / %-16s %.2f\n", width, what + 3, against + 3, times.at(what) / times.at(against));
+    }
+
+    std::map<std::string, double> times;
+};
+
+}  // namespace kvbench
