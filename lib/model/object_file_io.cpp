@@ -24,16 +24,23 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 // The layout of the format is written once, as one `fields` function per
 // record (Layout<T> below), and run by three visitors: the Writer, the
 // Reader that builds records, and the Skipper that reads over them for the
 // summary. A visitor gets each field by reference; the Writer's records are
-// const. The visitors know the file's version, so that the fields of older
-// versions can branch on it.
+// const. The visitors know the file's version, and the fields of older
+// versions branch on it. Older layouts are only ever read: their branches
+// sit under `if constexpr (V::reads_older)` wherever they change records,
+// so that the writer, which writes the current version only, never compiles
+// them.
 
 namespace kv::objfile {
 namespace {
@@ -42,7 +49,14 @@ constexpr char magic[] = "This is an OXU file";
 static_assert(sizeof magic == 20);
 constexpr guint32 current_version = KV_OBJECT_FILE_FORMAT_VERSION;
 // Versions below this one are refused as too old.
-constexpr guint32 oldest_version = current_version;
+constexpr guint32 oldest_version = 9;
+
+// The bytes of a position (xy): two doubles, before version 12 two 32-bit
+// sixteenths of a pixel.
+constexpr guint32 xy_size(guint32 version)
+{
+    return version <= 11 ? 8 : 16;
+}
 
 // The heads of the lists that positions in the file index.
 struct Scope {
@@ -51,9 +65,9 @@ struct Scope {
     KvMark* marks = nullptr;    // the view's
 };
 
-// Layout<T>: the smallest size of an element in the file (a count of
-// elements must fit in what is left of the file), how an element is made
-// while reading, and its fields in file order.
+// Layout<T>: the smallest size of an element in a file of a version (a
+// count of elements must fit in what is left of the file), how an element
+// is made while reading, and its fields in file order.
 template <class T>
 struct Layout;
 
@@ -65,21 +79,29 @@ void blocks(V& v, S* segment, const Scope& scope)
     v.list(segment->blocks_head, segment->blocks_tail, scope);
 }
 
-// The basic-data segment's blocks, then the segments with their headers.
+// The basic-data segment's blocks, then the segments with their headers;
+// before version 21 one count of blocks that make a segment without header.
 template <class V, class S>
 void text_sheet(V& v, S* sheet, const Scope& scope)
 {
     blocks(v, sheet->basic_data_segment, scope);
+    if constexpr (V::reads_older) {
+        if (v.version() <= 20)
+            return v.segment_without_header(sheet, scope);
+    }
     v.list(sheet->segments_head, sheet->segments_tail, scope);
 }
 
 template <>
 struct Layout<KvTextSheetField> {
-    static constexpr guint32 min_size = 8;
+    static constexpr guint32 min_size(guint32) { return 8; }
     static KvTextSheetField* make() { return kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_TEXT); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
     {
+        // Before version 18 a row's only field, a text field.
+        if (v.version() <= 17)
+            return v.langstr(r->value);
         v.field_type(r->type);
         v.langstr(r->value);
         if (r->type == KV_TEXT_SHEET_FIELD_CHECKBOX)
@@ -89,19 +111,23 @@ struct Layout<KvTextSheetField> {
 
 template <>
 struct Layout<KvTextSheetRow> {
-    static constexpr guint32 min_size = 8;
+    static constexpr guint32 min_size(guint32) { return 8; }
     static KvTextSheetRow* make() { return kv_text_sheet_row_new(nullptr); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
     {
         v.langstr(r->header);
+        if constexpr (V::reads_older) {
+            if (v.version() <= 17)
+                return v.single(r->fields_head, r->fields_tail, scope);
+        }
         v.list(r->fields_head, r->fields_tail, scope);
     }
 };
 
 template <>
 struct Layout<KvTextSheetBlock> {
-    static constexpr guint32 min_size = 8;
+    static constexpr guint32 min_size(guint32) { return 8; }
     static KvTextSheetBlock* make() { return kv_text_sheet_block_new(nullptr); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
@@ -113,7 +139,7 @@ struct Layout<KvTextSheetBlock> {
 
 template <>
 struct Layout<KvTextSheetSegment> {
-    static constexpr guint32 min_size = 8;
+    static constexpr guint32 min_size(guint32) { return 8; }
     static KvTextSheetSegment* make() { return kv_text_sheet_segment_new(nullptr); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
@@ -125,7 +151,7 @@ struct Layout<KvTextSheetSegment> {
 
 template <>
 struct Layout<KvImage> {
-    static constexpr guint32 min_size = 4;
+    static constexpr guint32 min_size(guint32) { return 4; }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
     {
@@ -135,21 +161,22 @@ struct Layout<KvImage> {
 
 template <>
 struct Layout<KvCodeset> {
-    static constexpr guint32 min_size = 13;
+    static constexpr guint32 min_size(guint32 version) { return version >= 16 ? 13 : 12; }
     static KvCodeset* make() { return kv_codeset_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
     {
         v.langstr(r->name);
         v.langstr(r->author);
-        v.optional_string(r->version);
+        if (v.version() >= 16)
+            v.optional_string(r->version);
         v.remarks(r->remarks);
     }
 };
 
 template <>
 struct Layout<KvMark> {
-    static constexpr guint32 min_size = 25;
+    static constexpr guint32 min_size(guint32) { return 25; }
     static KvMark* make() { return kv_mark_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -162,22 +189,53 @@ struct Layout<KvMark> {
 
 template <>
 struct Layout<KvView> {
-    static constexpr guint32 min_size = 20;
+    static constexpr guint32 min_size(guint32 version)
+    {
+        if (version <= 14)
+            return 200 + 4 + 8 + (version == 10 ? 4 : 0);
+        if (version <= 17)
+            return 4 + 4 + 8;
+        if (version == 18)
+            return 4 + 8;
+        return 20;
+    }
     static KvView* make() { return kv_view_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
     {
-        v.ref(r->image, scope.images);
-        v.i32(r->sides_size);
+        if constexpr (V::reads_older) {
+            if (v.version() <= 17) {
+                // The view's name, which its appearance in the working
+                // report takes.
+                KvViewAppearance* named = v.appearance_in_working_report(r);
+                if (v.version() <= 14)
+                    v.fixed_text(named->name, 200);
+                else
+                    v.langstr(named->name);
+            }
+        }
+        if (v.version() >= 21)
+            v.ref(r->image, scope.images);
+        else if constexpr (V::reads_older)
+            v.image_of_view(r->image);
+        if (v.version() >= 19)
+            v.i32(r->sides_size);
         v.i32(r->frame_size);
         v.i32(r->mount_size);
-        v.list(r->marks_head, r->marks_tail, scope);
+        if constexpr (V::reads_older) {
+            if (v.version() == 10) {
+                guint32 unused = 0;
+                v.u32(unused);
+            }
+        }
+        if (v.version() >= 19)
+            v.list(r->marks_head, r->marks_tail, scope);
     }
 };
 
 template <>
 struct Layout<KvPoint> {
-    static constexpr guint32 min_size = 16;
+    static constexpr guint32 min_size(guint32 version) { return xy_size(version); }
     static KvPoint* make() { return kv_point_new(0, 0); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -188,26 +246,33 @@ struct Layout<KvPoint> {
 
 template <>
 struct Layout<KvFigure> {
-    static constexpr guint32 min_size = 28;
+    static constexpr guint32 min_size(guint32 version)
+    {
+        return 4 + (version >= 11 ? 4 : 0) + (version >= 13 ? 16 : 0) + 4;
+    }
     static KvFigure* make() { return kv_figure_new(); }
     // Not the record's order. Values that index drawing tables are kept as
-    // they are; drawing checks them.
+    // they are; drawing checks them. Older versions store only the first
+    // attributes; the others stay 0.
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
     {
         v.i32(r->line_type);
-        v.i32(r->arrow);
-        v.i32(r->kind);
-        v.i32(r->closed);
-        v.i32(r->pattern_number);
-        v.i32(r->pattern_level);
+        if (v.version() >= 11)
+            v.i32(r->arrow);
+        if (v.version() >= 13) {
+            v.i32(r->kind);
+            v.i32(r->closed);
+            v.i32(r->pattern_number);
+            v.i32(r->pattern_level);
+        }
         v.list(r->points_head, r->points_tail, scope);
     }
 };
 
 template <>
 struct Layout<KvTexttag> {
-    static constexpr guint32 min_size = 20;
+    static constexpr guint32 min_size(guint32 version) { return 4 + xy_size(version); }
     static KvTexttag* make() { return kv_texttag_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -219,7 +284,7 @@ struct Layout<KvTexttag> {
 
 template <>
 struct Layout<KvRemarktagCode> {
-    static constexpr guint32 min_size = 1;
+    static constexpr guint32 min_size(guint32) { return 1; }
     static KvRemarktagCode* make() { return kv_remarktag_code_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -230,7 +295,7 @@ struct Layout<KvRemarktagCode> {
 
 template <>
 struct Layout<KvRemarktag> {
-    static constexpr guint32 min_size = 20;
+    static constexpr guint32 min_size(guint32) { return 20; }
     static KvRemarktag* make() { return kv_remarktag_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
@@ -242,7 +307,7 @@ struct Layout<KvRemarktag> {
 
 template <>
 struct Layout<KvSymboltag> {
-    static constexpr guint32 min_size = 20;
+    static constexpr guint32 min_size(guint32 version) { return 4 + xy_size(version); }
     static KvSymboltag* make() { return kv_symboltag_new(0, 0, 0); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -254,7 +319,7 @@ struct Layout<KvSymboltag> {
 
 template <>
 struct Layout<KvMarkAppearance> {
-    static constexpr guint32 min_size = 45;
+    static constexpr guint32 min_size(guint32) { return 45; }
     static KvMarkAppearance* make() { return kv_mark_appearance_new(nullptr); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
@@ -270,9 +335,49 @@ struct Layout<KvMarkAppearance> {
     }
 };
 
+// A mark as versions 18 and older store it, with the report that drew it:
+// the mark, how it looks in that report, and the position of the report
+// that erased it.
+struct MarkRecord {
+    KvReport* report;  // that drew it
+    KvView* view;
+    KvMark* mark;
+    KvMarkAppearance* appearance;
+    guint32 erased_in;
+};
+
+template <>
+struct Layout<MarkRecord> {
+    static constexpr guint32 min_size(guint32 version)
+    {
+        return 12 + (version >= 15 ? 4 + 4 + 16 + 4 + 4 : 0) + 12 + (version >= 13 ? 4 : 0);
+    }
+    template <class V>
+    static void fields(V& v, MarkRecord* r, const Scope& scope)
+    {
+        KvMarkAppearance* a = r->appearance;
+        v.ref(r->view, scope.views);
+        v.u32(a->color);
+        v.u32(r->erased_in);
+        if (v.version() >= 15) {
+            v.item_id(r->mark->item_id);
+            v.word_flag(a->id_placed);
+            v.xy(a->x, a->y);
+            v.langstr(a->description);
+            v.langstr(r->mark->removal_comment);
+        }
+        v.list(a->figures_head, a->figures_tail, scope);
+        v.list(a->texttags_head, a->texttags_tail, scope);
+        // Per tag a remark list and a position.
+        v.remark_lists_as_tags(a, r->report);
+        if (v.version() >= 13)
+            v.list(a->symboltags_head, a->symboltags_tail, scope);
+    }
+};
+
 template <>
 struct Layout<KvCloseup> {
-    static constexpr guint32 min_size = 24;
+    static constexpr guint32 min_size(guint32) { return 24; }
     static KvCloseup* make() { return kv_closeup_new(); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope&)
@@ -288,43 +393,82 @@ struct Layout<KvCloseup> {
 
 template <>
 struct Layout<KvViewAppearance> {
-    static constexpr guint32 min_size = 23;
+    static constexpr guint32 min_size(guint32 version)
+    {
+        if (version == 18)
+            return 8;
+        return version == 19 ? 16 : 23;
+    }
     static KvViewAppearance* make() { return kv_view_appearance_new(nullptr); }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
     {
         v.ref(r->view, scope.views);
         v.langstr(r->name);
-        v.langstr(r->comment);
-        v.flag(r->omit_name);
-        v.flag(r->omit_legend);
-        v.flag(r->extra_copy_without_closeups);
-        Scope inner = scope;
-        inner.marks = r->view ? r->view->marks_head : nullptr;
-        v.list(r->mark_appearances_head, r->mark_appearances_tail, inner);
-        v.list(r->closeups_head, r->closeups_tail, scope);
+        if (v.version() >= 20) {
+            v.langstr(r->comment);
+            v.flag(r->omit_name);
+            v.flag(r->omit_legend);
+            v.flag(r->extra_copy_without_closeups);
+        }
+        // Version 18 keeps the marks with the reports.
+        if (v.version() >= 19) {
+            Scope inner = scope;
+            inner.marks = r->view ? r->view->marks_head : nullptr;
+            v.list(r->mark_appearances_head, r->mark_appearances_tail, inner);
+            v.list(r->closeups_head, r->closeups_tail, scope);
+        }
     }
 };
 
 template <>
 struct Layout<KvReport> {
-    static constexpr guint32 min_size = 49;
+    static constexpr guint32 min_size(guint32 version)
+    {
+        const guint32 heading = (version >= 22 ? 16 : 0) + 12 + (version >= 16 ? 4 : 1) + 1;
+        const guint32 marks = version <= 18 ? 4 : 0;
+        const guint32 sheet = version >= 15 ? 8 : 0;
+        const guint32 appearances = version >= 18 ? 4 : 0;
+        const guint32 remarks = version >= 19 ? 4 : 0;
+        return heading + marks + sheet + appearances + remarks;
+    }
     static KvReport* make() { return kv_report_new(); }
     // What the summary keeps of a report.
     template <class V, class R>
     static void heading(V& v, R* r)
     {
-        v.uuid(r->uuid);
+        if (v.version() >= 22)
+            v.uuid(r->uuid);
+        else if constexpr (V::reads_older)
+            v.new_uuid(r->uuid);
         v.date(r->date);
-        v.langstr(r->description);
+        if (v.version() >= 16)
+            v.langstr(r->description);
+        else if constexpr (V::reads_older)
+            v.untagged_text(r->description);
         v.string(r->signature);
     }
     template <class V, class R>
     static void body(V& v, R* r, const Scope& scope)
     {
-        text_sheet(v, r->text_sheet, scope);
-        v.list(r->view_appearances_head, r->view_appearances_tail, scope);
-        v.remarks(r->remarks);
+        if constexpr (V::reads_older) {
+            if (v.version() <= 18)
+                v.mark_records(r, scope);
+        }
+        if (v.version() >= 15)
+            text_sheet(v, r->text_sheet, scope);
+        if (v.version() >= 18)
+            v.list(r->view_appearances_head, r->view_appearances_tail, scope);
+        if constexpr (V::reads_older) {
+            if (v.version() <= 18)
+                v.carry_marks_forward(r);
+        }
+        if (v.version() >= 21)
+            v.remarks(r->remarks);
+        else if constexpr (V::reads_older) {
+            if (v.version() >= 19)
+                v.remarks(r->remarks, true);
+        }
     }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
@@ -336,18 +480,61 @@ struct Layout<KvReport> {
 
 template <>
 struct Layout<KvReportType> {
-    static constexpr guint32 min_size = 17;
+    // Before version 21 a file holds one report type and no count of them.
+    static constexpr guint32 min_size(guint32) { return 17; }
     static KvReportType* make() { return kv_report_type_new(nullptr); }
+    // Up to the views.
+    template <class V, class R>
+    static void start(V& v, R* r)
+    {
+        if (v.version() >= 21)
+            v.langstr(r->name);
+        else if constexpr (V::reads_older)
+            v.legacy_name(r->name);
+        if (v.version() >= 18)
+            v.flag(r->embryonic);
+        v.word_flag(r->ongoing);
+    }
+    // The views, and before version 21 the file's codesets after them. The
+    // scope's views are the type's.
+    template <class V, class R>
+    static void views(V& v, R* r, const Scope& scope)
+    {
+        if constexpr (V::reads_older) {
+            if (v.version() <= 17)
+                v.start_working_report(r);
+        }
+        v.list(r->views_head, r->views_tail, scope);
+        if constexpr (V::reads_older) {
+            if (v.version() <= 20)
+                v.codesets_of_object_file(scope);
+        }
+    }
+    // After the reports.
+    template <class V, class R>
+    static void end(V& v, R* r, const Scope& scope)
+    {
+        if constexpr (V::reads_older) {
+            if (v.version() <= 17) {
+                // The text sheet of the working report, which the type
+                // keeps only when it has no other report.
+                if (v.version() >= 15)
+                    text_sheet(v, v.working_report()->text_sheet, scope);
+                v.settle_working_report(r);
+            }
+            if (v.version() <= 20)
+                v.take_basic_data_and_remarks(r);
+        }
+    }
     template <class V, class R>
     static void fields(V& v, R* r, const Scope& scope)
     {
-        v.langstr(r->name);
-        v.flag(r->embryonic);
-        v.word_flag(r->ongoing);
         Scope inner = scope;
         inner.views = r->views_head;
-        v.list(r->views_head, r->views_tail, inner);
+        start(v, r);
+        views(v, r, inner);
         v.list(r->reports_head, r->reports_tail, inner);
+        end(v, r, inner);
     }
 };
 
@@ -358,12 +545,18 @@ struct Layout<KvObjectFile> {
     static void head(V& v, R* r)
     {
         v.counted_string(r->id);
-        v.inventory(r->inventory_ids);
+        if (v.version() >= 22)
+            v.inventory(r->inventory_ids);
     }
     template <class V, class R>
     static void contents(V& v, R* r)
     {
         const Scope scope{r->images_head};
+        if constexpr (V::reads_older) {
+            // One report type; the images and codesets come with it.
+            if (v.version() <= 20)
+                return v.single(r->report_types_head, r->report_types_tail, scope);
+        }
         v.list(r->images_head, r->images_tail, scope);
         v.list(r->codesets_head, r->codesets_tail, scope);
         v.list(r->report_types_head, r->report_types_tail, scope);
@@ -371,11 +564,19 @@ struct Layout<KvObjectFile> {
     template <class V, class R>
     static void tail(V& v, R* r)
     {
-        blocks(v, r->basic_data_segment, Scope{});
-        v.remarks(r->remarks);
-        v.i32(r->last_item_id);
-        v.flag(r->font_size_by_height);
-        v.i32(r->mark_id_style);
+        if (v.version() >= 21) {
+            blocks(v, r->basic_data_segment, Scope{});
+            v.remarks(r->remarks);
+        }
+        if (v.version() >= 15)
+            v.i32(r->last_item_id);
+        if (v.version() >= 17) {
+            v.flag(r->font_size_by_height);
+            v.i32(r->mark_id_style);
+        } else if constexpr (V::reads_older) {
+            r->font_size_by_height = 1;
+            r->mark_id_style = KV_MARK_ID_STYLE_HASH;
+        }
     }
     template <class V, class R>
     static void fields(V& v, R* r)
@@ -441,11 +642,26 @@ KvObjectFile blank<KvObjectFile>()
 }
 
 // Reads fields into records (Keep) or over them. Numbers are stored either
-// way (layouts look at some); texts, lists and images only when kept.
+// way (layouts look at some); texts, lists and images only when kept, and
+// only a keeping reader converts what older versions store differently.
 template <bool Keep>
 class BasicReader {
 public:
-    BasicReader(Input& input, guint32 version) : in_(input), version_(version) {}
+    static constexpr bool reads_older = true;
+
+    // A keeping reader of a whole file gets the object file it fills, where
+    // older versions put images, codesets, item IDs, basic data and remarks.
+    BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr)
+        : in_(input), version_(version), object_file_(object_file)
+    {
+    }
+    BasicReader(const BasicReader&) = delete;
+    BasicReader& operator=(const BasicReader&) = delete;
+    ~BasicReader()
+    {
+        for (const Pending& pending : pending_)
+            kv_mark_appearance_destroy(pending.appearance);
+    }
 
     guint32 version() const { return version_; }
     bool ok() const { return in_.ok(); }
@@ -472,8 +688,14 @@ public:
     }
     void xy(double& x, double& y)
     {
+        if (version_ <= 11)
+            return sixteenths(x, y);
         in_.f64(&x);
         in_.f64(&y);
+        if (version_ <= 14) {
+            x = unwrapped(x);
+            y = unwrapped(y);
+        }
     }
     // The flag and the position, which counts only when the flag is set.
     void placed(gint32& is_placed, double& x, double& y)
@@ -555,12 +777,20 @@ public:
         kv_langstr_free(langstr);
         langstr = first;
     }
-    // Appended in file order, not merged.
-    void remarks(KvRemarkList* list)
+    // Appended in file order, not merged. With `first_of_each_code` a code
+    // already in the list keeps its remark and the stored one is dropped.
+    void remarks(KvRemarkList* list, bool first_of_each_code = false)
     {
         guint32 count;
         if (!in_.count(&count, 5))
             return;
+        std::unordered_set<std::string> codes;
+        if (Keep && first_of_each_code) {
+            KV_DLIST_FOR(remark, list->head) {
+                if (remark->code)
+                    codes.insert(remark->code);
+            }
+        }
         for (guint32 i = 0; i < count && ok(); ++i) {
             if (!Keep) {
                 KvRemark remark{};
@@ -572,6 +802,8 @@ public:
             kv_remark_list_add_remark_last(list, remark);
             string(remark->code);
             langstr(remark->description);
+            if (first_of_each_code && ok() && !codes.insert(remark->code).second)
+                kv_remark_destroy(remark);
         }
     }
     void inventory(GPtrArray* texts)
@@ -591,35 +823,25 @@ public:
     void list(T*, T* tail, const Scope& scope)
     {
         guint32 count;
-        if (!in_.count(&count, Layout<T>::min_size))
+        if (!in_.count(&count, Layout<T>::min_size(version_)))
             return;
-        for (guint32 i = 0; i < count && ok(); ++i) {
-            if constexpr (Keep) {
-                T* element = Layout<T>::make();
-                kv::dlist::append(tail, element);
-                Layout<T>::fields(*this, element, scope);
-            } else {
-                T element = blank<T>();
-                Layout<T>::fields(*this, &element, scope);
-            }
-        }
+        for (guint32 i = 0; i < count && ok(); ++i)
+            element(tail, scope);
     }
     // Images are made once their data is in their temporary file.
     void list(KvImage*, KvImage* tail, const Scope&)
     {
         guint32 count;
-        if (!in_.count(&count, Layout<KvImage>::min_size))
+        if (!in_.count(&count, Layout<KvImage>::min_size(version_)))
             return;
-        for (guint32 i = 0; i < count && ok(); ++i) {
-            guint32 length = 0;
-            if (!in_.u32(&length))
-                return;
-            if (!Keep) {
-                in_.skip(length);
-            } else if (KvImage* image = read_image(length)) {
-                kv::dlist::append(tail, image);
-            }
-        }
+        for (guint32 i = 0; i < count && ok(); ++i)
+            image(tail);
+    }
+    // One element without a count.
+    template <class T>
+    void single(T*, T* tail, const Scope& scope)
+    {
+        element(tail, scope);
     }
     // A position in the list that starts at `head`.
     template <class T>
@@ -633,7 +855,265 @@ public:
             in_.fail_broken();
     }
 
+    // Older layouts.
+
+    // Before version 21: the report type's name.
+    void legacy_name(KvLangstr*& name)
+    {
+        if constexpr (Keep)
+            kv_util_fill_in_legacy_report_type_name(&name);
+    }
+    // Before version 22 reports are given their UUIDs while they are read.
+    void new_uuid(KvUuid& uuid)
+    {
+        if (Keep && ok() && !kv_uuid_generate(&uuid))
+            in_.fail();
+    }
+    // A string, the text of no language; the empty string is no text.
+    void untagged_text(KvLangstr*& langstr)
+    {
+        char* text = nullptr;
+        string(text);
+        set_untagged(langstr, text);
+        g_free(text);
+    }
+    // A field of `size` bytes whose text runs to its first NUL; a field
+    // without one is broken, as a string would be.
+    void fixed_text(KvLangstr*& langstr, gsize size)
+    {
+        std::unique_ptr<char[]> bytes(new char[size]);
+        if (!in_.read(bytes.get(), size))
+            return;
+        if (!memchr(bytes.get(), 0, size)) {
+            in_.fail_broken();
+            return;
+        }
+        if constexpr (Keep)
+            set_untagged(langstr, bytes.get());
+    }
+    // Before version 21: the view's image in place of its position,
+    // appended to the object file's images.
+    void image_of_view(KvImage*& target)
+    {
+        KvImage* read = image(Keep ? object_file_->images_tail : nullptr);
+        if (read)
+            target = read;
+    }
+    // Before version 21: the codesets, after the views of the one report
+    // type, appended to the object file's.
+    void codesets_of_object_file(const Scope& scope)
+    {
+        if constexpr (Keep)
+            list(object_file_->codesets_head, object_file_->codesets_tail, scope);
+        else
+            list<KvCodeset>(nullptr, nullptr, scope);
+    }
+    // Before version 21: one count of blocks that make a segment without
+    // header, when there are any.
+    void segment_without_header(KvTextSheet* sheet, const Scope& scope)
+    {
+        if constexpr (Keep) {
+            KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+            kv_text_sheet_add_segment(sheet, segment);
+            blocks(*this, segment, scope);
+            if (ok() && !kv_text_sheet_segment_has_contents(segment))
+                kv_text_sheet_segment_destroy(segment);
+        } else {
+            KvTextSheetSegment segment{};
+            blocks(*this, &segment, scope);
+        }
+    }
+
+    // Before version 18 a report type starts with an empty working report,
+    // in which every view has an appearance that bears the view's name.
+    void start_working_report(KvReportType* type)
+    {
+        if constexpr (Keep) {
+            working_ = kv_report_new();
+            kv_report_type_add_report(type, working_);
+        }
+    }
+    KvReport* working_report()
+    {
+        if constexpr (Keep)
+            return working_;
+        return &scratch_report_;
+    }
+    KvViewAppearance* appearance_in_working_report(KvView* view)
+    {
+        if constexpr (Keep) {
+            KvViewAppearance* appearance = kv_view_appearance_new(view);
+            kv_report_add_view_appearance(working_, appearance);
+            return appearance;
+        }
+        return &scratch_appearance_;
+    }
+    // A type without other reports keeps the working report and is
+    // embryonic; otherwise the working report goes.
+    void settle_working_report(KvReportType* type)
+    {
+        if constexpr (Keep) {
+            if (!ok() || !working_)
+                return;
+            if (kv_report_type_get_latest_report(type) == working_)
+                type->embryonic = 1;
+            else
+                kv_report_destroy(working_);
+            working_ = nullptr;
+        }
+    }
+
+    // Before version 19 each report stores the marks it drew (steps 1 to 4
+    // of the conversion); their appearances wait for the report's view
+    // appearances.
+    void mark_records(KvReport* report, const Scope& scope)
+    {
+        if constexpr (Keep) {
+            // The report's remarks start from the previous report's.
+            if (const KvReport* previous = previous_report(report))
+                kv_remark_list_copy_remarks(report->remarks, previous->remarks);
+        }
+        guint32 count;
+        if (!in_.count(&count, Layout<MarkRecord>::min_size(version_)))
+            return;
+        for (guint32 i = 0; i < count && ok(); ++i) {
+            if constexpr (Keep) {
+                mark_record(report, scope);
+            } else {
+                KvMark mark{};
+                KvMarkAppearance appearance{};
+                MarkRecord record{nullptr, nullptr, &mark, &appearance, 0};
+                Layout<MarkRecord>::fields(*this, &record, scope);
+            }
+        }
+    }
+    // Remark tags before version 19: per tag a remark list, merged into the
+    // report's remarks, and a position.
+    void remark_lists_as_tags(KvMarkAppearance* appearance, KvReport* report)
+    {
+        guint32 count;
+        if (!in_.count(&count, 4 + xy_size(version_)))
+            return;
+        for (guint32 i = 0; i < count && ok(); ++i) {
+            kv::RemarkListPtr remarks(Keep ? kv_remark_list_new() : nullptr);
+            this->remarks(remarks.get());
+            double x = 0;
+            double y = 0;
+            xy(x, y);
+            if (Keep && ok() && !kv_remark_list_add_remarktag(report->remarks, appearance, remarks.get(), x, y))
+                in_.fail_broken();
+        }
+    }
+    // Before version 19, after the report's view appearances (steps 5 and
+    // 6): the marks of the report before it are carried forward unless this
+    // report erased them, and the marks it drew join the appearance of
+    // their view.
+    void carry_marks_forward(KvReport* report)
+    {
+        if constexpr (Keep) {
+            if (!ok())
+                return;
+            const guint32 position = position_of(report);
+            auto erased_here = [&](const KvMarkAppearance* appearance) {
+                auto found = erased_in_.find(appearance->mark);
+                return found != erased_in_.end() && found->second == position;
+            };
+            const KvReport* previous = previous_report(report);
+            if (version_ <= 17) {
+                if (previous)
+                    kv_report_copy_view_appearances(report, previous);
+                KV_DLIST_FOR(view_appearance, report->view_appearances_head) {
+                    KvMarkAppearance* appearance = view_appearance->mark_appearances_head->next;
+                    while (appearance->next) {
+                        KvMarkAppearance* next = appearance->next;
+                        if (erased_here(appearance))
+                            kv_mark_appearance_destroy(appearance);
+                        appearance = next;
+                    }
+                }
+            } else if (previous) {
+                const auto before = appearances_by_view(previous);
+                KV_DLIST_FOR(view_appearance, report->view_appearances_head) {
+                    auto found = before.find(view_appearance->view);
+                    if (found == before.end())
+                        continue;
+                    KV_DLIST_FOR(appearance, found->second->mark_appearances_head) {
+                        if (!erased_here(appearance))
+                            kv_view_appearance_add_mark_appearance(view_appearance,
+                                                                   kv_mark_appearance_clone(appearance));
+                    }
+                }
+            }
+            const auto here = appearances_by_view(report);
+            for (Pending& pending : pending_) {
+                auto found = here.find(pending.view);
+                if (found == here.end()) {
+                    in_.fail_broken();
+                    return;
+                }
+                kv_view_appearance_add_mark_appearance(found->second, pending.appearance);
+                pending.appearance = nullptr;
+            }
+            pending_.clear();
+        }
+    }
+
+    // Before version 21, after the one report type: the last report's
+    // basic data and remarks are the object file's. A working or ongoing
+    // report hands them over; a locked one keeps its own copies.
+    void take_basic_data_and_remarks(KvReportType* type)
+    {
+        if constexpr (Keep) {
+            KvReport* last = kv_report_type_get_latest_report(type);
+            if (!ok() || !last)
+                return;
+            KvTextSheetSegment* segment = last->text_sheet->basic_data_segment;
+            kv_text_sheet_segment_copy_contents(object_file_->basic_data_segment, segment);
+            kv_remark_list_copy_remarks(object_file_->remarks, last->remarks);
+            if (type->embryonic || type->ongoing) {
+                kv::dlist::clear(segment->blocks_head, kv_text_sheet_block_destroy);
+                kv_remark_list_destroy_remarks(last->remarks);
+            }
+        }
+    }
+
 private:
+    // A mark appearance drawn in the report being read, owned here until it
+    // joins the report's appearance of its view.
+    struct Pending {
+        KvView* view;
+        KvMarkAppearance* appearance;
+    };
+
+    template <class T>
+    void element(T* tail, const Scope& scope)
+    {
+        if constexpr (Keep) {
+            T* element = Layout<T>::make();
+            kv::dlist::append(tail, element);
+            Layout<T>::fields(*this, element, scope);
+        } else {
+            T element = blank<T>();
+            Layout<T>::fields(*this, &element, scope);
+        }
+    }
+
+    // An image's length and data; a kept image is appended at `tail`.
+    KvImage* image(KvImage* tail)
+    {
+        guint32 length = 0;
+        if (!in_.u32(&length))
+            return nullptr;
+        if (!Keep) {
+            in_.skip(length);
+            return nullptr;
+        }
+        KvImage* image = read_image(length);
+        if (image)
+            kv::dlist::append(tail, image);
+        return image;
+    }
+
     KvImage* read_image(guint32 length)
     {
         // A length past the end fails before a temporary file is made.
@@ -664,10 +1144,95 @@ private:
         return kv_image_new(file.release(), length, width, height);
     }
 
+    // Sixteenths of a pixel, before version 12.
+    void sixteenths(double& x, double& y)
+    {
+        gint32 sx = 0;
+        gint32 sy = 0;
+        i32(sx);
+        i32(sy);
+        x = sx * 0.0625;
+        y = sy * 0.0625;
+    }
+    // Versions 12 to 14 store negative positions 2^28 too high.
+    static double unwrapped(double value)
+    {
+        return value >= 134217728.0 ? value - 268435456.0 : value;
+    }
+
+    static void set_untagged(KvLangstr*& langstr, const char* text)
+    {
+        if (Keep && text && *text)
+            kv_langstr_set_translation(&langstr, "", text);
+    }
+
+    void mark_record(KvReport* report, const Scope& scope)
+    {
+        std::unique_ptr<KvMark, void (*)(KvMark*)> mark(kv_mark_new(), kv_mark_destroy);
+        pending_.push_back({nullptr, kv_mark_appearance_new(mark.get())});
+        KvMarkAppearance* appearance = pending_.back().appearance;
+        MarkRecord record{report, nullptr, mark.get(), appearance, 0};
+        Layout<MarkRecord>::fields(*this, &record, scope);
+        if (!ok())
+            return;
+        if (version_ <= 14) {
+            if (object_file_->last_item_id == G_MAXINT32) {
+                in_.fail_broken();
+                return;
+            }
+            mark->item_id = ++object_file_->last_item_id;
+        }
+        if (appearance->id_placed) {
+            mark->removal_id_placed = 1;
+            mark->removal_x = appearance->x;
+            mark->removal_y = appearance->y;
+        } else {
+            appearance->x = appearance->y = 0;
+        }
+        erased_in_[mark.get()] = record.erased_in;
+        pending_.back().view = record.view;
+        kv_view_add_mark(record.view, mark.release());
+    }
+
+    static const KvReport* previous_report(const KvReport* report)
+    {
+        return report->prev && report->prev->prev ? report->prev : nullptr;
+    }
+    // The report's position in its type's list, counted on from the report
+    // asked before.
+    guint32 position_of(const KvReport* report)
+    {
+        if (report != positioned_) {
+            const bool follows = positioned_ && report->prev == positioned_;
+            position_ = follows ? position_ + 1 : static_cast<guint32>(kv::dlist::index_of(report));
+            positioned_ = report;
+        }
+        return position_;
+    }
+    // The first appearance of each view in the report.
+    static std::unordered_map<const KvView*, KvViewAppearance*> appearances_by_view(const KvReport* report)
+    {
+        std::unordered_map<const KvView*, KvViewAppearance*> appearances;
+        KV_DLIST_FOR(appearance, report->view_appearances_head)
+            appearances.emplace(appearance->view, appearance);
+        return appearances;
+    }
+
     Input& in_;
     guint32 version_;
     gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
+
+    // Older versions.
+    KvObjectFile* object_file_;
+    KvReport* working_ = nullptr;
+    std::vector<Pending> pending_;
+    std::unordered_map<const KvMark*, guint32> erased_in_;  // report positions
+    const KvReport* positioned_ = nullptr;
+    guint32 position_ = 0;
+    // What a skipping reader reads over.
+    KvReport scratch_report_ = blank<KvReport>();
+    KvViewAppearance scratch_appearance_{};
 };
 
 using Reader = BasicReader<true>;
@@ -741,6 +1306,9 @@ private:
 
 class Writer {
 public:
+    // Writes the current layout only.
+    static constexpr bool reads_older = false;
+
     explicit Writer(Output& output) : out_(output) {}
 
     guint32 version() const { return current_version; }
@@ -864,36 +1432,46 @@ private:
     std::tuple<Indexes<KvImage>, Indexes<KvView>, Indexes<KvMark>> indexes_;
 };
 
-// The latest of the report types' last reports, as the summary keeps it.
-KvReport* read_latest_report(Input& in, guint32 version)
+// The last report of a report type, as the summary keeps it: none when the
+// type is embryonic or has no reports. Before version 18 no type is stored
+// as embryonic, so the last report always counts.
+KvReport* last_report_of_type(Input& in, guint32 version)
 {
     Reader reader(in, version);
     Skipper skipper(in, version);
+    KvReportType type = blank<KvReportType>();
+    Layout<KvReportType>::start(skipper, &type);
+    Layout<KvReportType>::views(skipper, &type, Scope{});
+    guint32 reports;
+    if (!in.count(&reports, Layout<KvReport>::min_size(version)))
+        return nullptr;
+    KvReport* last = nullptr;
+    for (guint32 r = 0; r < reports && in.ok(); ++r) {
+        kv_report_destroy(last);
+        last = kv_report_new();
+        Layout<KvReport>::heading(reader, last);
+        KvReport body = blank<KvReport>();
+        Layout<KvReport>::body(skipper, &body, Scope{});
+    }
+    Layout<KvReportType>::end(skipper, &type, Scope{});
+    if (!in.ok() || type.embryonic) {
+        kv_report_destroy(last);
+        return nullptr;
+    }
+    return last;
+}
+
+// The latest of the report types' last reports, as the summary keeps it.
+KvReport* read_latest_report(Input& in, guint32 version)
+{
     KvReport* latest = nullptr;
-    guint32 types;
-    if (!in.count(&types, Layout<KvReportType>::min_size))
+    guint32 types = 1;
+    if (version >= 21 && !in.count(&types, Layout<KvReportType>::min_size(version)))
         return nullptr;
     for (guint32 t = 0; t < types && in.ok(); ++t) {
-        KvReportType type = blank<KvReportType>();
-        skipper.langstr(type.name);
-        reader.flag(type.embryonic);
-        skipper.word_flag(type.ongoing);
-        skipper.list(type.views_head, type.views_tail, Scope{});
-        guint32 reports;
-        if (!in.count(&reports, Layout<KvReport>::min_size))
-            break;
-        KvReport* last = nullptr;
-        for (guint32 r = 0; r < reports && in.ok(); ++r) {
-            kv_report_destroy(last);
-            last = kv_report_new();
-            Layout<KvReport>::heading(reader, last);
-            KvReport body = blank<KvReport>();
-            Layout<KvReport>::body(skipper, &body, Scope{});
-        }
-        if (!in.ok() || type.embryonic || !last) {
-            kv_report_destroy(last);
+        KvReport* last = last_report_of_type(in, version);
+        if (!last)
             continue;
-        }
         if (!latest || kv_report_compare_dates(last, latest) > 0)
             std::swap(latest, last);
         kv_report_destroy(last);
@@ -933,14 +1511,22 @@ KvObjectFile* kv_object_file_io_read(const char* path)
         return nullptr;
     KvObjectFile* object_file = kv_object_file_new();
     object_file->format_version = version;
-    Reader reader(in, version);
-    Layout<KvObjectFile>::fields(reader, object_file);
-    if (!reader.ok()) {
-        kv_object_file_destroy(object_file);
-        return nullptr;
+    gint32 largest_item_id = G_MININT32;
+    {
+        Reader reader(in, version, object_file);
+        Layout<KvObjectFile>::fields(reader, object_file);
+        if (!reader.ok()) {
+            kv_object_file_destroy(object_file);
+            return nullptr;
+        }
+        largest_item_id = reader.largest_item_id();
     }
     // New item IDs must not repeat one in use, whatever the counter says.
-    object_file->last_item_id = std::max(object_file->last_item_id, reader.largest_item_id());
+    object_file->last_item_id = std::max(object_file->last_item_id, largest_item_id);
+    // Older files kept translations that the codesets added only in the
+    // codesets.
+    if (version <= 18)
+        kv_util_update_active_remark_list_with_codeset_translations(nullptr, nullptr, object_file);
     return object_file;
 }
 
@@ -959,8 +1545,10 @@ KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
     Skipper skipper(in, version);
     Layout<KvObjectFile>::head(reader, summary);
     KvObjectFile skipped = blank<KvObjectFile>();
-    skipper.list(skipped.images_head, skipped.images_tail, Scope{});
-    skipper.list(skipped.codesets_head, skipped.codesets_tail, Scope{});
+    if (version >= 21) {
+        skipper.list(skipped.images_head, skipped.images_tail, Scope{});
+        skipper.list(skipped.codesets_head, skipped.codesets_tail, Scope{});
+    }
     if (in.ok())
         summary->latest_report = read_latest_report(in, version);
     Layout<KvObjectFile>::tail(skipper, &skipped);

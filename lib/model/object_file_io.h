@@ -2,7 +2,8 @@
 
 // The object-file format (".kavelstrom"): a little-endian binary file that
 // starts with the magic "This is an OXU file" and its NUL and a 32-bit
-// version. Version 22 is written.
+// version. Versions 9 to 22 are read, older ones converted to the current
+// model; version 22 is written.
 
 #include "model/object_file.h"
 

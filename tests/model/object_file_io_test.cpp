@@ -16,6 +16,7 @@
 #include "model/text_sheet.h"
 #include "model/view.h"
 #include "object_file_bytes.h"
+#include "object_file_io_fixture.h"
 #include "object_file_test_helpers.h"
 #include "support/test_support.h"
 
@@ -110,41 +111,7 @@ ObjectFileBytes documented_file(const Knobs& k = {})
     return b;
 }
 
-class ObjectFileIo : public ::testing::Test {
-protected:
-    std::string path(const char* name = "vase.kavelstrom") const { return dir_.file(name); }
-
-    ObjectFilePtr read_bytes(const std::string& bytes, const char* name = "vase.kavelstrom")
-    {
-        kvtest::write_file(path(name), bytes);
-        kv_error_clear();
-        return ObjectFilePtr(kv_object_file_io_read(path(name).c_str()));
-    }
-    SummaryPtr summary_of(const std::string& bytes)
-    {
-        kvtest::write_file(path(), bytes);
-        kv_error_clear();
-        return SummaryPtr(kv_object_file_io_read_summary(path().c_str()));
-    }
-    // The file's bytes after writing the object file back.
-    std::string written(const KvObjectFile* object_file, const char* name = "out.kavelstrom")
-    {
-        kv_error_clear();
-        EXPECT_TRUE(kv_object_file_io_write(object_file, path(name).c_str())) << kv_error_get();
-        return kvtest::read_file(path(name));
-    }
-    // Every entry of the folder, hidden ones included.
-    std::vector<std::string> entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    kvtest::TempDir dir_;
-};
+using ObjectFileIo = kvtest::ObjectFileIoTest;
 
 // Reading files built byte by byte
 
