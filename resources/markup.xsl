@@ -48,46 +48,46 @@
                                  [string(comment) != '' or string(removal-comment) != '']"/>
   </func:function>
 
-  <!-- The heading over the comments: which kinds of item have comments. -->
-  <func:function name="kv:comments-heading">
+  <!-- One of three texts, by the kinds of item that have comments: both,
+       close-ups only, marks only. -->
+  <func:function name="kv:by-commented-kinds">
     <xsl:param name="items"/>
+    <xsl:param name="both"/>
+    <xsl:param name="closeups-only"/>
+    <xsl:param name="marks-only"/>
     <xsl:variable name="commented" select="kv:commented-items($items)"/>
     <xsl:variable name="closeups" select="boolean($commented[self::closeup])"/>
     <xsl:variable name="marks" select="boolean($commented[self::mark])"/>
     <xsl:choose>
       <xsl:when test="$closeups and $marks">
-        <func:result select="kv:langstr('Comments on marks and close-ups',
-                                        'Kommentarer till markeringar och närbilder')"/>
+        <func:result select="$both"/>
       </xsl:when>
       <xsl:when test="$closeups">
-        <func:result select="kv:langstr('Comments on close-ups', 'Kommentarer till närbilder')"/>
+        <func:result select="$closeups-only"/>
       </xsl:when>
       <xsl:otherwise>
-        <func:result select="kv:langstr('Comments on marks', 'Kommentarer till markeringar')"/>
+        <func:result select="$marks-only"/>
       </xsl:otherwise>
     </xsl:choose>
+  </func:function>
+
+  <!-- The heading over the comments. -->
+  <func:function name="kv:comments-heading">
+    <xsl:param name="items"/>
+    <func:result select="kv:by-commented-kinds($items,
+        kv:langstr('Comments on marks and close-ups', 'Kommentarer till markeringar och närbilder'),
+        kv:langstr('Comments on close-ups', 'Kommentarer till närbilder'),
+        kv:langstr('Comments on marks', 'Kommentarer till markeringar'))"/>
   </func:function>
 
   <!-- The pointer to the text page when a view page leaves the comments out. -->
   <func:function name="kv:see-text-page">
     <xsl:param name="items"/>
-    <xsl:variable name="commented" select="kv:commented-items($items)"/>
-    <xsl:variable name="closeups" select="boolean($commented[self::closeup])"/>
-    <xsl:variable name="marks" select="boolean($commented[self::mark])"/>
-    <xsl:choose>
-      <xsl:when test="$closeups and $marks">
-        <func:result select="kv:langstr('See text page for comments on marks and close-ups.',
-                                        'Se textsida för kommentarer till markeringar och närbilder.')"/>
-      </xsl:when>
-      <xsl:when test="$closeups">
-        <func:result select="kv:langstr('See text page for comments on close-ups.',
-                                        'Se textsida för kommentarer till närbilder.')"/>
-      </xsl:when>
-      <xsl:otherwise>
-        <func:result select="kv:langstr('See text page for comments on marks.',
-                                        'Se textsida för kommentarer till markeringar.')"/>
-      </xsl:otherwise>
-    </xsl:choose>
+    <func:result select="kv:by-commented-kinds($items,
+        kv:langstr('See text page for comments on marks and close-ups.',
+                   'Se textsida för kommentarer till markeringar och närbilder.'),
+        kv:langstr('See text page for comments on close-ups.', 'Se textsida för kommentarer till närbilder.'),
+        kv:langstr('See text page for comments on marks.', 'Se textsida för kommentarer till markeringar.'))"/>
   </func:function>
 
   <xsl:template match="/">
