@@ -95,22 +95,25 @@ KvTextSheetField* field(gint32 type, const char* text, int selected = 0)
     return f;
 }
 
-KvTextSheetRow* row(const char* header, std::initializer_list<KvTextSheetField*> fields)
+// A text-sheet row or block with an English header (none for NULL).
+template <auto New, auto Add, class Child>
+auto with_header(const char* header, std::initializer_list<Child*> children)
 {
     kvtest::LangstrPtr h(header ? langstr("en", header) : nullptr);
-    KvTextSheetRow* r = kv_text_sheet_row_new(h.get());
-    for (KvTextSheetField* f : fields)
-        kv_text_sheet_row_add_field(r, f);
-    return r;
+    auto* element = New(h.get());
+    for (Child* child : children)
+        Add(element, child);
+    return element;
+}
+
+KvTextSheetRow* row(const char* header, std::initializer_list<KvTextSheetField*> fields)
+{
+    return with_header<kv_text_sheet_row_new, kv_text_sheet_row_add_field>(header, fields);
 }
 
 KvTextSheetBlock* block(const char* header, std::initializer_list<KvTextSheetRow*> rows)
 {
-    kvtest::LangstrPtr h(header ? langstr("en", header) : nullptr);
-    KvTextSheetBlock* b = kv_text_sheet_block_new(h.get());
-    for (KvTextSheetRow* r : rows)
-        kv_text_sheet_block_add_row(b, r);
-    return b;
+    return with_header<kv_text_sheet_block_new, kv_text_sheet_block_add_row>(header, rows);
 }
 
 // One locked report type with two reports. Item IDs in "M%d" style:
