@@ -3,6 +3,8 @@
 // type of 20 views with 5,000 marks drawn over 50 reports and carried
 // forward, so the reports hold about 127,000 mark appearances.
 
+#include "bench_ratio.h"
+
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
@@ -32,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -317,20 +318,6 @@ BENCHMARK(BM_OpenPrefaulted)->Unit(benchmark::kMillisecond)->UseManualTime()->Mi
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// Keeps each benchmark's real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -359,17 +346,13 @@ int main(int argc, char** argv)
     stat(source_path.c_str(), &status);
     printf("Object file: %.1f MB\n", status.st_size / 1e6);
 
-    RatioReporter reporter;
+    kvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* what, const char* against) {
-        if (reporter.times.count(what) && reporter.times.count(against))
-            printf("%-16s / %-16s %.2f\n", what + 3, against + 3, reporter.times[what] / reporter.times[against]);
-    };
-    ratio("BM_Open", "BM_Copy");
-    ratio("BM_OpenPrefaulted", "BM_Copy");
-    ratio("BM_Save", "BM_Copy");
-    ratio("BM_Save", "BM_CopyAndSync");
-    ratio("BM_Summary", "BM_Copy");
+    reporter.print_ratio("BM_Open", "BM_Copy");
+    reporter.print_ratio("BM_OpenPrefaulted", "BM_Copy");
+    reporter.print_ratio("BM_Save", "BM_Copy");
+    reporter.print_ratio("BM_Save", "BM_CopyAndSync");
+    reporter.print_ratio("BM_Summary", "BM_Copy");
 
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();

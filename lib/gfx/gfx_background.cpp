@@ -67,6 +67,34 @@ void add_rectangle(cairo_t* cr, double x, double y, double width, double height)
         cairo_rectangle(cr, x, y, width, height);
 }
 
+// Rectangles of one colour, those that meet the clip only, filled at once.
+class Rectangles {
+public:
+    Rectangles(cairo_t* cr, double x1, double y1, double x2, double y2) : cr_(cr), x1_(x1), y1_(y1), x2_(x2), y2_(y2)
+    {
+    }
+    void add(double x, double y, double width, double height)
+    {
+        if (width > 0 && height > 0 && x < x2_ && y < y2_ && x + width > x1_ && y + height > y1_) {
+            cairo_rectangle(cr_, x, y, width, height);
+            any_ = true;
+        }
+    }
+    void fill(double grey)
+    {
+        if (!any_)
+            return;
+        cairo_set_source_rgb(cr_, grey, grey, grey);
+        cairo_fill(cr_);
+        any_ = false;
+    }
+
+private:
+    cairo_t* cr_;
+    double x1_, y1_, x2_, y2_;
+    bool any_ = false;
+};
+
 // The wrapped part of the image, scaled so that the visible image
 // rectangle shows exactly the source rectangle.
 cairo_pattern_t* create_image_pattern(const KvGfxBackground* bg, const guint32* pixels, int image_pixel_width,
@@ -97,45 +125,45 @@ cairo_pattern_t* create_image_pattern(const KvGfxBackground* bg, const guint32* 
 
 // White bands and the black lines between them, relative to the view's
 // corner; the four corner squares of the sides band stay unpainted.
-void add_white_bands(cairo_t* cr, const KvGfxBackground* bg)
+void add_white_bands(Rectangles& r, const KvGfxBackground* bg)
 {
     const double x = bg->view_x, y = bg->view_y, d = bg->drawn_width, h = bg->drawn_height;
     const double s = bg->sides, fm = double(bg->frame) + bg->mount, t = s + fm;
-    add_rectangle(cr, x + s, y, d - 2 * s, s);
-    add_rectangle(cr, x + s, y + h - s, d - 2 * s, s);
-    add_rectangle(cr, x, y + s, d, fm);
-    add_rectangle(cr, x, y + h - t, d, fm);
-    add_rectangle(cr, x, y + t, t, h - 2 * t);
-    add_rectangle(cr, x + d - t, y + t, t, h - 2 * t);
+    r.add(x + s, y, d - 2 * s, s);
+    r.add(x + s, y + h - s, d - 2 * s, s);
+    r.add(x, y + s, d, fm);
+    r.add(x, y + h - t, d, fm);
+    r.add(x, y + t, t, h - 2 * t);
+    r.add(x + d - t, y + t, t, h - 2 * t);
 }
 
 // Four lines of width w around the inner edge of a band that ends at b.
-void add_band_edge(cairo_t* cr, const KvGfxBackground* bg, double b)
+void add_band_edge(Rectangles& r, const KvGfxBackground* bg, double b)
 {
     const double x = bg->view_x, y = bg->view_y, d = bg->drawn_width, h = bg->drawn_height, w = bg->line_width;
-    add_rectangle(cr, x + b - w, y + b - w, d + 2 * w - 2 * b, w);
-    add_rectangle(cr, x + b - w, y + b, w, h - 2 * b);
-    add_rectangle(cr, x + d - b, y + b, w, h - 2 * b);
-    add_rectangle(cr, x + b - w, y + h - b, d + 2 * w - 2 * b, w);
+    r.add(x + b - w, y + b - w, d + 2 * w - 2 * b, w);
+    r.add(x + b - w, y + b, w, h - 2 * b);
+    r.add(x + d - b, y + b, w, h - 2 * b);
+    r.add(x + b - w, y + h - b, d + 2 * w - 2 * b, w);
 }
 
-void add_band_lines(cairo_t* cr, const KvGfxBackground* bg)
+void add_band_lines(Rectangles& r, const KvGfxBackground* bg)
 {
     const double x = bg->view_x, y = bg->view_y, d = bg->drawn_width, h = bg->drawn_height, w = bg->line_width;
     const double s = bg->sides;
-    add_rectangle(cr, x - w, y + s - w, d + 2 * w, w);
-    add_rectangle(cr, x + s - w, y - w, w, h + 2 * w);
-    add_rectangle(cr, x + d - s, y - w, w, h + 2 * w);
-    add_rectangle(cr, x - w, y + h - s, d + 2 * w, w);
+    r.add(x - w, y + s - w, d + 2 * w, w);
+    r.add(x + s - w, y - w, w, h + 2 * w);
+    r.add(x + d - s, y - w, w, h + 2 * w);
+    r.add(x - w, y + h - s, d + 2 * w, w);
     if (bg->frame > 0)
-        add_band_edge(cr, bg, s + bg->frame);
+        add_band_edge(r, bg, s + bg->frame);
     if (bg->mount > 0)
-        add_band_edge(cr, bg, s + bg->frame + bg->mount);
+        add_band_edge(r, bg, s + bg->frame + bg->mount);
 }
 
 // The area's frame lines; a line whose side of the area reaches into the
 // sides band ends at the band's corner squares.
-void add_frame_lines(cairo_t* cr, const KvGfxBackground* bg)
+void add_frame_lines(Rectangles& r, const KvGfxBackground* bg)
 {
     const double w = bg->line_width, s = bg->sides;
     const double fx = bg->frame_x, fy = bg->frame_y, fw = bg->frame_width, fh = bg->frame_height;
@@ -145,12 +173,12 @@ void add_frame_lines(cairo_t* cr, const KvGfxBackground* bg)
     auto horizontal = [&](double line_y, bool shortened) {
         const double x1 = shortened ? std::max(fx, view_left + s) : fx;
         const double x2 = shortened ? std::min(fx + fw, view_right - s) : fx + fw;
-        add_rectangle(cr, x1, line_y, x2 - x1, w);
+        r.add(x1, line_y, x2 - x1, w);
     };
     auto vertical = [&](double line_x, bool shortened) {
         const double y1 = shortened ? std::max(fy, view_top + s) : fy;
         const double y2 = shortened ? std::min(fy + fh, view_bottom - s) : fy + fh;
-        add_rectangle(cr, line_x, y1, w, y2 - y1);
+        r.add(line_x, y1, w, y2 - y1);
     };
     horizontal(fy, top < view_top + s);
     horizontal(fy + fh - w, bottom > view_bottom - s);
@@ -176,6 +204,55 @@ void paint_image(cairo_t* cr, const KvGfxBackground* bg)
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
     cairo_fill(cr);
+}
+
+// The path's extents in device space.
+void device_fill_extents(cairo_t* cr, double* x1, double* y1, double* x2, double* y2)
+{
+    double ux1, uy1, ux2, uy2;
+    cairo_fill_extents(cr, &ux1, &uy1, &ux2, &uy2);
+    double xs[] = {ux1, ux2, ux1, ux2};
+    double ys[] = {uy1, uy1, uy2, uy2};
+    for (int i = 0; i < 4; i++)
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+    *x1 = *std::min_element(xs, xs + 4);
+    *x2 = *std::max_element(xs, xs + 4);
+    *y1 = *std::min_element(ys, ys + 4);
+    *y2 = *std::max_element(ys, ys + 4);
+}
+
+// Knock-outs mostly lie on the image alone: the path is then filled
+// straight with the image, without a clip, which is the same picture at a
+// fraction of the cost. False when the path reaches beyond the image.
+bool fill_inside_image(cairo_t* cr, const KvGfxBackground* bg, int keep_path)
+{
+    if (bg->image_width <= 0 || bg->image_height <= 0)
+        return false;
+    double x1, y1, x2, y2;
+    device_fill_extents(cr, &x1, &y1, &x2, &y2);
+    if (!(x1 >= bg->image_x && y1 >= bg->image_y && x2 <= double(bg->image_x) + bg->image_width
+          && y2 <= double(bg->image_y) + bg->image_height))
+        return false;
+    cairo_save(cr);
+    // The path is held in device space: only the sources change.
+    cairo_identity_matrix(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_tolerance(cr, 0.1);
+    if (!bg->pattern) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    } else if (bg->mode == KV_GFX_BACKGROUND_MODE_MILKY) {
+        cairo_set_source(cr, bg->pattern);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    } else {
+        cairo_set_source(cr, bg->pattern);
+    }
+    if (keep_path)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
 }
 
 }  // namespace
@@ -239,6 +316,8 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
 
 void kv_gfx_background_fill(cairo_t* cr, const KvGfxBackground* background, int keep_path)
 {
+    if (fill_inside_image(cr, background, keep_path))
+        return;
     kv::CairoPathPtr saved(keep_path ? cairo_copy_path(cr) : nullptr);
     cairo_save(cr);
     cairo_clip(cr);
@@ -250,16 +329,15 @@ void kv_gfx_background_fill(cairo_t* cr, const KvGfxBackground* background, int 
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     if (x2 > x1 && y2 > y1) {
         kv_gfx_reset_to_default_fill_style(cr);
+        Rectangles rectangles(cr, x1, y1, x2, y2);
         if (background->sides + background->frame + background->mount > 0) {
-            add_white_bands(cr, background);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_fill(cr);
-            add_band_lines(cr, background);
+            add_white_bands(rectangles, background);
+            rectangles.fill(1);
+            add_band_lines(rectangles, background);
         }
         // Band lines and frame lines are one black fill.
-        add_frame_lines(cr, background);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_fill(cr);
+        add_frame_lines(rectangles, background);
+        rectangles.fill(0);
         paint_image(cr, background);
     }
     cairo_restore(cr);

@@ -208,6 +208,30 @@ TEST(GfxBackground, ModesVeilOrLeaveOutOnlyTheImage)
     }
 }
 
+TEST(GfxBackground, KnockOutsOnTheImageOrAcrossTheBandsRepaintTheSamePicture)
+{
+    const Gradient image(40, 30);
+    for (int mode : {KV_GFX_BACKGROUND_MODE_NORMAL, KV_GFX_BACKGROUND_MODE_MILKY, KV_GFX_BACKGROUND_MODE_WHITE}) {
+        SCOPED_TRACE(mode);
+        auto bg = make({0, 0, 60, 50, 0, 0, 60, 50}, image, {5, 3, 2}, mode);
+        Canvas whole(60, 50);
+        fill_all(whole, bg.get());
+        Canvas knocked(60, 50);
+        kv_gfx_set_color_rgb(knocked.cr(), 0xFF0000);
+        cairo_paint(knocked.cr());
+        // On the image alone, and from the image across the bands.
+        const KvRectangle boxes[] = {{15, 15, 20, 10}, {2, 30, 30, 12}};
+        for (const KvRectangle& b : boxes) {
+            cairo_rectangle(knocked.cr(), b.x, b.y, b.width, b.height);
+            kv_gfx_background_fill(knocked.cr(), bg.get(), 0);
+            for (int y = b.y; y < b.y + b.height; y++)
+                for (int x = b.x; x < b.x + b.width; x++)
+                    ASSERT_EQ(knocked.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+        }
+        EXPECT_EQ(knocked.pixel(40, 5), 0xFF0000u);
+    }
+}
+
 TEST(GfxBackground, CutImagesMatchTheWholeImagePixelForPixel)
 {
     const Gradient image(100, 50);
