@@ -3,7 +3,7 @@
 // type of 20 views with 5,000 marks drawn over 50 reports and carried
 // forward, so the reports hold about 127,000 mark appearances.
 
-#include "bench_ratio.h"
+#include "bench_support.h"
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
@@ -29,12 +29,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -50,20 +48,10 @@ constexpr int marks_per_report = 100;  // 5,000 marks in all
 std::string folder;
 std::string source_path;
 
-// A photograph-sized JPEG of smooth colour with grain, which compresses
-// about as badly as a real photograph.
+// A photograph-sized JPEG.
 std::string photograph(int seed)
 {
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> grain(-40, 40);
-    std::vector<guint32> pixels(size_t(image_width) * image_height);
-    for (int y = 0; y < image_height; ++y) {
-        for (int x = 0; x < image_width; ++x) {
-            auto channel = [&](int base) { return guint32(std::clamp(base + grain(random), 0, 255)); };
-            pixels[size_t(y) * image_width + x] =
-                channel(x * 255 / image_width) << 16 | channel(y * 255 / image_height) << 8 | channel(128);
-        }
-    }
+    const std::vector<guint32> pixels = kvbench::photograph_pixels(image_width, image_height, seed);
     gsize length = 0;
     kv::GPtr<guint8> data(kv_jpeg_compress_to_memory(pixels.data(), image_width, image_height, 92, &length));
     return std::string(reinterpret_cast<const char*>(data.get()), length);

@@ -4,7 +4,7 @@
 // symbols and remark tags, each knocked out from the background), against
 // painting the background alone on the same surface.
 
-#include "bench_ratio.h"
+#include "bench_support.h"
 
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
@@ -36,22 +36,6 @@ constexpr int surface_width = 1920;
 constexpr int surface_height = 1080;
 constexpr int mark_count = 2000;
 constexpr int line_scale = 120;
-
-// Smooth colour with grain, as a photograph.
-std::vector<guint32> photograph()
-{
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> grain(-30, 30);
-    std::vector<guint32> pixels(size_t(photo_width) * photo_height);
-    for (int y = 0; y < photo_height; ++y) {
-        for (int x = 0; x < photo_width; ++x) {
-            auto channel = [&](int base) { return guint32(std::clamp(base + grain(random), 0, 255)); };
-            pixels[size_t(y) * photo_width + x] = 0xFF000000 | channel(x * 255 / photo_width) << 16
-                | channel(y * 255 / photo_height) << 8 | channel(140);
-        }
-    }
-    return pixels;
-}
 
 KvLangstr* text(const char* english)
 {
@@ -102,7 +86,7 @@ KvMarkAppearance* mark_at(KvMark* mark, int n, double x, double y)
 }
 
 struct Scene {
-    std::vector<guint32> pixels = photograph();
+    std::vector<guint32> pixels = kvbench::photograph_pixels(photo_width, photo_height, 7);
     KvObjectFile* file = kv_object_file_new();
     KvReportType* type = kv_report_type_new(nullptr);
     KvView* view = kv_view_new();
