@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks share: photograph-like JPEG data and the reporter
-// that keeps each benchmark's time for the ratios printed at the end.
+// What the benchmarks share: photograph-like pixels and JPEG data, and the
+// reporter that keeps each benchmark's time for the ratios printed at the end.
 
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
@@ -18,9 +18,9 @@
 
 namespace kvbench {
 
-// A photograph-sized JPEG of smooth colour with grain, which compresses
-// about as badly as a real photograph.
-inline std::string photograph_jpeg(int width, int height, int seed)
+// Opaque pixels of smooth colour with grain, which compress about as badly
+// as a real photograph.
+inline std::vector<guint32> photograph_pixels(int width, int height, int seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> grain(-40, 40);
@@ -29,9 +29,16 @@ inline std::string photograph_jpeg(int width, int height, int seed)
         for (int x = 0; x < width; ++x) {
             auto channel = [&](int base) { return guint32(std::clamp(base + grain(random), 0, 255)); };
             pixels[size_t(y) * width + x] =
-                channel(x * 255 / width) << 16 | channel(y * 255 / height) << 8 | channel(128);
+                0xFF000000 | channel(x * 255 / width) << 16 | channel(y * 255 / height) << 8 | channel(128);
         }
     }
+    return pixels;
+}
+
+// The same as a JPEG.
+inline std::string photograph_jpeg(int width, int height, int seed)
+{
+    const std::vector<guint32> pixels = photograph_pixels(width, height, seed);
     gsize length = 0;
     kv::GPtr<guint8> data(kv_jpeg_compress_to_memory(pixels.data(), width, height, 92, &length));
     return std::string(reinterpret_cast<const char*>(data.get()), length);

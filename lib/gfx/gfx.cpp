@@ -1,5 +1,6 @@
 #include "gfx/gfx.h"
 
+#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "model/closeup.h"
 
@@ -30,11 +31,9 @@ void merge_extents(KvGfxRectangle* extents, double x1, double y1, double x2, dou
     extents->height = std::max(extents->height, y2);
 }
 
-void knock_out(cairo_t* cr, const KvGfxBackground*, bool keep_path)
+void knock_out(cairo_t* cr, const KvGfxBackground* background, bool keep_path)
 {
-    // The view background's fill takes the path here.
-    if (!keep_path)
-        cairo_new_path(cr);
+    kv_gfx_background_fill(cr, background, keep_path);
 }
 
 KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x,

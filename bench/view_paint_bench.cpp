@@ -1,0 +1,211 @@
+// Painting one view as the Editor's canvas does: a 6000 x 4000 photograph
+// with its bands fitted to a 1920 x 1080 surface at line scale 120, with
+// 2,000 marks (curves, hatched areas, ID labels with comment asterisks,
+// symbols and remark tags, each knocked out from the background), against
+// painting the background alone on the same surface.
+
+#include "bench_support.h"
+
+#include "foundation/dlist.h"
+#include "foundation/guards.h"
+#include "gfx/gfx.h"
+#include "gfx/gfx_background.h"
+#include "gfx/gfx_display_list.h"
+#include "model/figure.h"
+#include "model/mark.h"
+#include "model/object_file.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "model/tag.h"
+#include "model/view.h"
+
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int photo_width = 6000;
+constexpr int photo_height = 4000;
+constexpr int surface_width = 1920;
+constexpr int surface_height = 1080;
+constexpr int mark_count = 2000;
+constexpr int line_scale = 120;
+
+KvLangstr* text(const char* english)
+{
+    KvLangstr* langstr = nullptr;
+    kv_langstr_set_translation(&langstr, "en-uk", english);
+    return langstr;
+}
+
+// A mark about (x, y): a smoothed crack, every fourth one a hatched area,
+// its ID label beside it, some with a comment, a symbol or remark codes.
+KvMarkAppearance* mark_at(KvMark* mark, int n, double x, double y)
+{
+    static constexpr guint32 palette[] = {0xFF0000, 0x0000FF, 0x00A000, 0xFF8000, 0x800080};
+    KvMarkAppearance* appearance = kv_mark_appearance_new(mark);
+    appearance->color = palette[n % 5];
+    appearance->id_placed = 1;
+    appearance->x = x + 60;
+    appearance->y = y - 40;
+    if (n % 3 == 0)
+        appearance->description = text("Crack along the rim");
+    KvFigure* figure = kv_figure_new();
+    if (n % 4 == 0) {
+        figure->kind = KV_FIGURE_KIND_POLYGON;
+        figure->pattern_number = 2 + n % 4;
+        for (auto [dx, dy] : {std::pair{0, 0}, {90, 10}, {110, 80}, {30, 100}, {-10, 50}})
+            kv_figure_add_point(figure, kv_point_new(x + dx, y + dy));
+    } else {
+        figure->kind = KV_FIGURE_KIND_LINE;
+        figure->arrow = n % 7 == 0;
+        for (int p = 0; p < 6; ++p)
+            kv_figure_add_point(figure, kv_point_new(x + 30.0 * p, y + 12.0 * (p % 3)));
+    }
+    kv_mark_appearance_add_figure(appearance, figure);
+    if (n % 5 == 0)
+        kv_mark_appearance_add_symboltag(appearance, kv_symboltag_new(n % 7, x + 120, y + 20));
+    if (n % 6 == 0) {
+        KvRemarktag* tag = kv_remarktag_new();
+        tag->x = x + 40;
+        tag->y = y + 60;
+        for (const char* code : {"C1", "D4"}) {
+            KvRemarktagCode* c = kv_remarktag_code_new();
+            c->code = g_strdup(code);
+            kv_remarktag_add_code(tag, c);
+        }
+        kv_mark_appearance_add_remarktag(appearance, tag);
+    }
+    return appearance;
+}
+
+struct Scene {
+    std::vector<guint32> pixels = kvbench::photograph_pixels(photo_width, photo_height, 7);
+    KvObjectFile* file = kv_object_file_new();
+    KvReportType* type = kv_report_type_new(nullptr);
+    KvView* view = kv_view_new();
+    KvReport* report = kv_report_new();
+
+    Scene()
+    {
+        kv_object_file_add_report_type(file, type);
+        view->sides_size = 60;
+        view->frame_size = 100;
+        view->mount_size = 40;
+        kv_report_type_add_view(type, view);
+        kv_report_type_add_report(type, report);
+        KvViewAppearance* appearance = kv_view_appearance_new(view);
+        kv_report_add_view_appearance(report, appearance);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> across(300, photo_width + 100);
+        std::uniform_real_distribution<double> down(300, photo_height + 100);
+        for (int n = 0; n < mark_count; ++n) {
+            KvMark* mark = kv_mark_new();
+            mark->item_id = ++file->last_item_id;
+            kv_view_add_mark(view, mark);
+            kv_view_appearance_add_mark_appearance(appearance, mark_at(mark, n, across(random), down(random)));
+        }
+    }
+    ~Scene() { kv_object_file_destroy(file); }
+
+    // The view (photograph and bands) fitted to the surface.
+    int view_width() const { return photo_width + 2 * 200; }
+    int view_height() const { return photo_height + 2 * 200; }
+    double scale() const
+    {
+        return std::min(double(surface_width) / view_width(), double(surface_height) / view_height());
+    }
+    int drawn_width() const { return int(view_width() * scale()); }
+    int drawn_height() const { return int(view_height() * scale()); }
+};
+
+Scene* scene;
+
+struct BackgroundDeleter {
+    void operator()(KvGfxBackground* p) const { kv_gfx_background_free(p); }
+};
+struct MarkListDeleter {
+    void operator()(KvMarkDisplayList* p) const { kv_mark_display_list_destroy(p); }
+};
+
+// Prepares the background and paints the view area with it, as every
+// paint of the canvas starts.
+std::unique_ptr<KvGfxBackground, BackgroundDeleter> paint_background(cairo_t* cr)
+{
+    const Scene& s = *scene;
+    std::unique_ptr<KvGfxBackground, BackgroundDeleter> background(kv_gfx_background_init(
+        0, 0, s.drawn_width(), s.drawn_height(), 0, 0, s.drawn_width(), s.drawn_height(), s.view_width(),
+        s.view_height(), s.pixels.data(), s.view->sides_size, s.view->frame_size, s.view->mount_size,
+        KV_GFX_BACKGROUND_MODE_NORMAL, 1));
+    cairo_rectangle(cr, 0, 0, surface_width, surface_height);
+    kv_gfx_background_fill(cr, background.get(), 0);
+    return background;
+}
+
+void paint_marks(cairo_t* cr, const KvGfxBackground* background)
+{
+    const Scene& s = *scene;
+    std::unique_ptr<KvMarkDisplayList, MarkListDeleter> list(kv_mark_display_list_new());
+    kv_mark_display_list_populate(list.get(), s.type, s.view, s.report, 0, 0, 0, 0);
+    const double font_size = kv_object_file_get_view_font_size(s.file, s.drawn_width(), s.drawn_height());
+    cairo_save(cr);
+    kv_gfx_background_make_clip_for_marks(cr, background);
+    KV_DLIST_FOR(item, list->items_head) {
+        kv_gfx_draw_mark(cr, s.file, item->mark_appearance, item->dimmed, item->erased, 0, s.scale(), s.scale(), 0,
+                         0, font_size, line_scale, background, 0);
+    }
+    cairo_restore(cr);
+}
+
+struct Surface {
+    kv::CairoSurfacePtr surface{cairo_image_surface_create(CAIRO_FORMAT_RGB24, surface_width, surface_height)};
+    kv::CairoPtr cr{cairo_create(surface.get())};
+};
+
+void BM_PaintBackground(benchmark::State& state)
+{
+    Surface target;
+    for (auto _ : state) {
+        paint_background(target.cr.get());
+        cairo_surface_flush(target.surface.get());
+    }
+}
+
+void BM_PaintView(benchmark::State& state)
+{
+    Surface target;
+    for (auto _ : state) {
+        auto background = paint_background(target.cr.get());
+        paint_marks(target.cr.get(), background.get());
+        cairo_surface_flush(target.surface.get());
+    }
+    if (cairo_status(target.cr.get()) != CAIRO_STATUS_SUCCESS)
+        state.SkipWithError(cairo_status_to_string(cairo_status(target.cr.get())));
+}
+
+BENCHMARK(BM_PaintBackground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PaintView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Scene made;
+    scene = &made;
+    printf("View %d x %d drawn at %d x %d with %d marks\n", made.view_width(), made.view_height(), made.drawn_width(),
+           made.drawn_height(), mark_count);
+    kvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("BM_PaintView", "BM_PaintBackground");
+    if (reporter.times.count("BM_PaintView"))
+        printf("Whole paint: %.1f ms\n", reporter.times["BM_PaintView"]);
+    benchmark::Shutdown();
+    return 0;
+}
