@@ -13,6 +13,12 @@
 #include "foundation/stream.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
+#include "model/object_file.h"
+#include "model/object_file_io.h"
+#include "model/object_file_samples.h"
+#include "model/template.h"
+#include "model/template_io.h"
+#include "model/text_sheet.h"
 
 #include <cairo.h>
 #include <stdio.h>
@@ -21,6 +27,7 @@
 #include <tiffio.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -415,6 +422,162 @@ void images_seeds()
               "<text x=\"4\" y=\"16\" font-size=\"6\">Kv</text></svg>");
 }
 
+// Object files: every older version built byte by byte as the tests build
+// them, and version 22 from our own writer.
+
+struct ObjectFileDeleter {
+    void operator()(KvObjectFile* object_file) const { kv_object_file_destroy(object_file); }
+};
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+
+ObjectFilePtr read_object_file(const std::string& bytes)
+{
+    const std::string path = kvfuzz::path("seed-input.kavelstrom");
+    kvfuzz::write_file(path, bytes);
+    ObjectFilePtr object_file(kv_object_file_io_read(path.c_str()));
+    if (!object_file)
+        die("cannot read an object file");
+    return object_file;
+}
+
+std::string written_object_file(const KvObjectFile* object_file)
+{
+    const std::string path = kvfuzz::path("seed.kavelstrom");
+    if (!kv_object_file_io_write(object_file, path.c_str()))
+        die("cannot write an object file");
+    return read_file(path);
+}
+
+KvLangstr* langstr(std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    KvLangstr* langstr = nullptr;
+    for (const auto& [language, text] : texts)
+        kv_langstr_set_translation(&langstr, language, text);
+    return langstr;
+}
+
+KvTextSheetField* field(gint32 type, KvLangstr* value, bool selected = false)
+{
+    KvTextSheetField* field = kv_text_sheet_field_new(type);
+    field->value = value;
+    field->selected = selected;
+    return field;
+}
+
+// A block with a row of a typed text and a ticked checkbox, and a row of an
+// empty text field.
+KvTextSheetBlock* sample_block()
+{
+    KvTextSheetBlock* block = kv_text_sheet_block_new(nullptr);
+    block->header = langstr({{"en", "Object"}, {"sv", "F\xf6rem\xe5l"}});
+    KvTextSheetRow* row = kv_text_sheet_row_new(nullptr);
+    row->header = langstr({{"en", "Material"}});
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, langstr({{"en", "Clay &\n<glaze>"}})));
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_CHECKBOX, langstr({{"en", "Fragile"}}), true));
+    kv_text_sheet_block_add_row(block, row);
+    row = kv_text_sheet_row_new(nullptr);
+    row->header = langstr({{"", "Maker"}});
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, nullptr));
+    kv_text_sheet_block_add_row(block, row);
+    return block;
+}
+
+void object_file_seeds()
+{
+    using kvtest::ObjectFileBytes;
+    Seeds full("object_file");
+    Seeds summary("object_file_summary");
+    auto add = [&](const std::string& name, const std::string& bytes) {
+        full.add(name, bytes);
+        summary.add(name, bytes);
+    };
+    for (uint32_t v = 9; v < KV_OBJECT_FILE_FORMAT_VERSION; ++v)
+        add("v" + std::to_string(v) + ".kavelstrom", kvtest::samples::old_version_file(v));
+
+    // Version 17 without reports: the working report keeps the trailing
+    // text sheet.
+    ObjectFileBytes working;
+    working.header(17).counted_string("Plate");
+    working.report_type_start({}, false, 0);
+    working.u32(1).view_with_image({{"en", "Back"}}, kvtest::samples::jpeg(), 0, 3, 0);
+    working.u32(0).u32(0);
+    kvtest::samples::material_blocks(working, "Porcelain");
+    kvtest::samples::surface_segment(working);
+    working.ending({}, 0, true, 1);
+    add("v17-working-report.kavelstrom", working.data());
+
+    // Version 22 of both scenarios, and of the second with inventory IDs and
+    // an embryonic report type of a template added.
+    add("v22-marks.kavelstrom", written_object_file(read_object_file(kvtest::samples::marks_file(18)).get()));
+    ObjectFilePtr views = read_object_file(kvtest::samples::views_file(21));
+    add("v22-views.kavelstrom", written_object_file(views.get()));
+    kv_object_file_add_inventory_id(views.get(), "INV-1923:44");
+    kv_object_file_add_inventory_id(views.get(), "\xc5ngstr\xf6m");
+    KvTemplateReportType* loan = kv_template_report_type_new(nullptr);
+    loan->name = langstr({{"en", "Loan"}, {"sv", "L\xe5n"}});
+    KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+    segment->header = langstr({{"en", "Lender"}});
+    kv_text_sheet_segment_add_block(segment, sample_block());
+    kv_template_report_type_add_segment(loan, segment);
+    kv_util_add_report_type_from_template(views.get(), loan);
+    kv_template_report_type_destroy(loan);
+    add("v22-two-types.kavelstrom", written_object_file(views.get()));
+
+    add("newer-with-message.kavelstrom", ObjectFileBytes().header(23).u8(1).string("Update to 4.0").data());
+    add("too-old.kavelstrom", ObjectFileBytes().header(8).counted_string("X").data());
+}
+
+// Templates: from our writer, and in the older vocabulary.
+
+const char older_template_xml[] =
+    "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<template>\n"
+    " <name lang=\"en\">Paintings</name><name lang=\"sv\">M\xe5lningar</name>\n"
+    " <author lang=\"en\">Studio</author><version> 1.0 </version>\n"
+    " <codesets><codeset filename=\"Damage.codeset\"/></codesets>\n"
+    " <details>\n"
+    "  <details-group><details-group-header lang=\"en\">Object</details-group-header>\n"
+    "   <details-item><details-item-header lang=\"en\">Title</details-item-header>"
+    "<details-item-text lang=\"en\">Sunset\n at sea</details-item-text></details-item>\n"
+    "   <details-item><details-item-header lang=\"en\">Maker</details-item-header></details-item>\n"
+    "  </details-group>\n"
+    " </details>\n"
+    " <condition>\n"
+    "  <condition-group><condition-group-header lang=\"en\">Surface</condition-group-header>\n"
+    "   <condition-item><condition-item-header lang=\"en\">Varnish</condition-item-header></condition-item>\n"
+    "  </condition-group>\n"
+    "  <group><header lang=\"en\">Frame</header><row><header lang=\"en\">Gilding</header>"
+    "<checkbox selected=\"false\"><label lang=\"en\">Worn</label></checkbox></row></group>\n"
+    " </condition>\n"
+    "</template>\n";
+
+void template_seeds()
+{
+    Seeds seeds("template");
+    KvTemplate* templ = kv_template_new();
+    templ->name = langstr({{"en", "Sculptures"}, {"sv", "Skulpturer"}});
+    templ->author = langstr({{"", "Ateli\xe9r & <Studio>"}});
+    templ->version = g_strdup("2.0 \"beta\"");
+    kv_template_add_codeset(templ, kv_template_codeset_new("Damage.codeset"));
+    kv_template_add_codeset(templ, kv_template_codeset_new("Sk\xe4" "dor.codeset"));
+    kv_text_sheet_segment_add_block(templ->basic_data_segment, sample_block());
+    for (const char* english : {"Condition", "Loan"}) {
+        KvTemplateReportType* report_type = kv_template_report_type_new(nullptr);
+        report_type->name = langstr({{"en", english}});
+        KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+        segment->header = langstr({{"en", "Surface"}});
+        kv_text_sheet_segment_add_block(segment, sample_block());
+        kv_template_report_type_add_segment(report_type, segment);
+        kv_template_report_type_add_segment(report_type, kv_text_sheet_segment_new(nullptr));
+        kv_template_add_report_type(templ, report_type);
+    }
+    const std::string path = kvfuzz::path("seed.template");
+    if (!kv_template_io_write_to_file(templ, path.c_str()))
+        die("cannot write a template");
+    seeds.add("written.template", read_file(path));
+    kv_template_destroy(templ);
+    seeds.add("older.template", older_template_xml);
+}
+
 struct Target {
     const char* name;
     void (*write)();
@@ -427,6 +590,8 @@ constexpr Target targets[] = {
     {"csv", csv_seeds},
     {"painter_commands", painter_commands_seeds},
     {"images", images_seeds},
+    {"object_file", object_file_seeds},  // also the summary reader's
+    {"template", template_seeds},
 };
 
 }  // namespace
