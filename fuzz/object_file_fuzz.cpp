@@ -10,7 +10,6 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/settings.h"
-#include "foundation/stream.h"
 #include "model/mark.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
@@ -18,9 +17,6 @@
 #include "model/report_type.h"
 #include "model/view.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 
 #include <memory>
 
@@ -35,23 +31,6 @@ std::string file_path;
 std::string copy_path;
 std::string second_copy_path;
 KvSettings* settings = nullptr;
-
-[[noreturn]] void fault(const char* what)
-{
-    fprintf(stderr, "%s: %s\n", what, kv_error_get());
-    abort();
-}
-
-std::string file_bytes(const std::string& path)
-{
-    guint8* data = nullptr;
-    gsize length = 0;
-    if (!kv_stream_copy_from_file_path_to_memory(path.c_str(), &data, &length))
-        fault("cannot read a saved object file");
-    std::string bytes(reinterpret_cast<const char*>(data), length);
-    g_free(data);
-    return bytes;
-}
 
 // The same translations in the same order.
 bool same_text(const KvLangstr* a, const KvLangstr* b)
@@ -80,14 +59,14 @@ void check_summary(const KvObjectFile* object_file)
 {
     KvObjectFileSummary* summary = kv_object_file_io_read_summary(file_path.c_str());
     if (!summary)
-        fault("An object file that reads has no summary");
+        kvfuzz::fault("An object file that reads has no summary");
     const KvReport* expected = latest_report(object_file);
     const KvReport* got = summary->latest_report;
     if (g_strcmp0(summary->id, object_file->id) != 0 || summary->format_version != object_file->format_version ||
         summary->inventory_ids->len != object_file->inventory_ids->len || !expected != !got ||
         (got && (kv_report_compare_dates(got, expected) != 0 || g_strcmp0(got->signature, expected->signature) != 0 ||
                  !same_text(got->description, expected->description))))
-        fault("The summary differs from the object file");
+        kvfuzz::fault("The summary differs from the object file");
     kv_object_file_summary_destroy(summary);
 }
 
@@ -125,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check_summary(object_file.get());
     show(object_file.get());
     if (!kv_object_file_io_write(object_file.get(), copy_path.c_str()))
-        fault("An object file that was read cannot be saved");
+        kvfuzz::fault("An object file that was read cannot be saved");
     ObjectFilePtr copy(kv_object_file_io_read(copy_path.c_str()));
     if (!copy || copy->format_version != KV_OBJECT_FILE_FORMAT_VERSION)
-        fault("A saved object file does not read back");
+        kvfuzz::fault("A saved object file does not read back");
     if (!kv_object_file_io_write(copy.get(), second_copy_path.c_str()))
-        fault("A saved object file that was read back cannot be saved");
-    if (file_bytes(copy_path) != file_bytes(second_copy_path))
-        fault("A saved object file saves differently after reading it back");
+        kvfuzz::fault("A saved object file that was read back cannot be saved");
+    if (kvfuzz::read_file(copy_path) != kvfuzz::read_file(second_copy_path))
+        kvfuzz::fault("A saved object file saves differently after reading it back");
     return 0;
 }

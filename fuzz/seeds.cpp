@@ -10,7 +10,6 @@
 #include "foundation/jpeg.h"
 #include "foundation/package.h"
 #include "foundation/settings.h"
-#include "foundation/stream.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model/object_file.h"
@@ -39,17 +38,6 @@ std::string corpus_root;
 {
     fprintf(stderr, "kv_fuzz_seeds: %s: %s\n", what.c_str(), kv_error_get());
     exit(1);
-}
-
-std::string read_file(const std::string& path)
-{
-    guint8* data = nullptr;
-    gsize length = 0;
-    if (!kv_stream_copy_from_file_path_to_memory(path.c_str(), &data, &length))
-        die("cannot read " + path);
-    std::string bytes(reinterpret_cast<const char*>(data), length);
-    g_free(data);
-    return bytes;
 }
 
 // One target's folder.
@@ -87,7 +75,7 @@ std::string written_codeset(const KvCodeset* codeset)
     const std::string path = kvfuzz::path("seed.codeset");
     if (!kv_codeset_io_write_to_file(codeset, path.c_str()))
         die("cannot write a codeset");
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 void codeset_seeds()
@@ -127,7 +115,7 @@ void settings_seeds()
     kv::SettingsPtr settings(kv_settings_new(folder.c_str()));
     if (!kv_settings_save(settings.get(), KV_SETTINGS_ALL))
         die("cannot save settings");
-    seeds.add("defaults.xml", 0, read_file(path));
+    seeds.add("defaults.xml", 0, kvfuzz::read_file(path));
 
     kv_settings_set_archive_path(settings.get(), "/srv/archive/m\xc3\xa4lar & co");
     kv_settings_set_automatically_place_id(settings.get(), 1);
@@ -153,7 +141,7 @@ void settings_seeds()
     kv_langstr_free(description);
     if (!kv_settings_save(settings.get(), KV_SETTINGS_ALL))
         die("cannot save settings");
-    const std::string full = read_file(path);
+    const std::string full = kvfuzz::read_file(path);
     seeds.add("full.xml", 0, full);
     seeds.add("full-remarks-only.xml", 10, full);
     seeds.add("foreign.xml", 0,
@@ -196,7 +184,7 @@ std::string encoded_package(const std::string& zip, guint64 key)
     if (!kv_package_encode_to_file(path.c_str(), KV_PACKAGE_VERSION_UNSIGNED, key,
                                    reinterpret_cast<guint8*>(bytes.data()), bytes.size()))
         die("cannot write a package");
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 std::string png_bytes(bool alpha);
@@ -396,7 +384,7 @@ std::string tiff_bytes(int samples, int compression)
             die("cannot write a TIFF row");
     }
     TIFFClose(tiff);
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 void images_seeds()
@@ -410,7 +398,7 @@ void images_seeds()
     seeds.add("rgba-lzw.tiff", tiff_bytes(4, COMPRESSION_LZW));
     seeds.add("packbits.tiff", tiff_bytes(3, COMPRESSION_PACKBITS));
     for (const char* name : {"checkbox_on.svg", "logo.svg", "zoom_in.svg"})
-        seeds.add(name, read_file(std::string(KV_SOURCE_DIR "/resources/images/") + name));
+        seeds.add(name, kvfuzz::read_file(std::string(KV_SOURCE_DIR "/resources/images/") + name));
     seeds.add("features.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
               "width=\"40\" height=\"20\" viewBox=\"0 0 40 20\"><defs><linearGradient id=\"g\">"
@@ -445,7 +433,7 @@ std::string written_object_file(const KvObjectFile* object_file)
     const std::string path = kvfuzz::path("seed.kavelstrom");
     if (!kv_object_file_io_write(object_file, path.c_str()))
         die("cannot write an object file");
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 KvLangstr* langstr(std::initializer_list<std::pair<const char*, const char*>> texts)
@@ -573,7 +561,7 @@ void template_seeds()
     const std::string path = kvfuzz::path("seed.template");
     if (!kv_template_io_write_to_file(templ, path.c_str()))
         die("cannot write a template");
-    seeds.add("written.template", read_file(path));
+    seeds.add("written.template", kvfuzz::read_file(path));
     kv_template_destroy(templ);
     seeds.add("older.template", older_template_xml);
 }

@@ -8,7 +8,6 @@
 
 #include "foundation/error.h"
 #include "foundation/settings.h"
-#include "foundation/stream.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model/object_file.h"
@@ -16,8 +15,6 @@
 #include "model/template.h"
 #include "model/template_io.h"
 
-#include <stdio.h>
-#include <stdlib.h>
 
 #include <memory>
 
@@ -34,23 +31,6 @@ std::string second_copy_path;
 std::string object_file_path;
 KvSettings* settings = nullptr;
 
-[[noreturn]] void fault(const char* what)
-{
-    fprintf(stderr, "%s: %s\n", what, kv_error_get());
-    abort();
-}
-
-std::string file_bytes(const std::string& path)
-{
-    guint8* data = nullptr;
-    gsize length = 0;
-    if (!kv_stream_copy_from_file_path_to_memory(path.c_str(), &data, &length))
-        fault("cannot read a saved template");
-    std::string bytes(reinterpret_cast<const char*>(data), length);
-    g_free(data);
-    return bytes;
-}
-
 // In the private folder, which is the codesets folder.
 void write_codeset()
 {
@@ -61,7 +41,7 @@ void write_codeset()
     kv_langstr_set_translation(&remark->description, "en", "Crack");
     kv_remark_list_add_remark_sorted(codeset->remarks, remark);
     if (!kv_codeset_io_write_to_file(codeset, kvfuzz::path("Damage.codeset").c_str()))
-        fault("cannot write the codeset");
+        kvfuzz::fault("cannot write the codeset");
     kv_codeset_destroy(codeset);
 }
 
@@ -71,7 +51,7 @@ void apply(const KvTemplate* templ)
     kv_object_file_set_id(object_file, "Template");
     if (kv_util_apply_template_to_object_file_with_codesets_folder(object_file, templ, kvfuzz::folder().c_str()) &&
         !kv_object_file_io_write(object_file, object_file_path.c_str()))
-        fault("An object file made from a template cannot be saved");
+        kvfuzz::fault("An object file made from a template cannot be saved");
     kv_object_file_destroy(object_file);
 }
 
@@ -100,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     apply(templ.get());
     kv_error_clear();
     if (!kv_template_io_write_to_file(templ.get(), copy_path.c_str()))
-        fault("A template that was read cannot be saved");
+        kvfuzz::fault("A template that was read cannot be saved");
     TemplatePtr copy(kv_template_io_read_from_file(copy_path.c_str()));
     if (!copy)
-        fault("A saved template does not read back");
+        kvfuzz::fault("A saved template does not read back");
     if (!kv_template_io_write_to_file(copy.get(), second_copy_path.c_str()))
-        fault("A saved template that was read back cannot be saved");
-    if (file_bytes(copy_path) != file_bytes(second_copy_path))
-        fault("A saved template saves differently after reading it back");
+        kvfuzz::fault("A saved template that was read back cannot be saved");
+    if (kvfuzz::read_file(copy_path) != kvfuzz::read_file(second_copy_path))
+        kvfuzz::fault("A saved template saves differently after reading it back");
     return 0;
 }
