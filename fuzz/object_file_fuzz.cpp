@@ -17,7 +17,6 @@
 #include "model/report_type.h"
 #include "model/view.h"
 
-
 #include <memory>
 
 namespace {

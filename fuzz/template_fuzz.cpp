@@ -1,8 +1,8 @@
 // Template files as the Templates Manager lists and opens them, in both
 // vocabularies. A template that reads must also save, what it saves must
-// read back and save as the same bytes, and it must apply to a new object
-// file (its codesets looked up in a folder that holds "Damage.codeset"),
-// which then saves.
+// read back and save as the same bytes, and a new object file that it is
+// applied to (its codesets looked up in a folder that holds
+// "Damage.codeset") must save.
 
 #include "fuzz_support.h"
 
@@ -14,7 +14,6 @@
 #include "model/object_file_io.h"
 #include "model/template.h"
 #include "model/template_io.h"
-
 
 #include <memory>
 
