@@ -122,6 +122,23 @@ void write_file(const std::string& path, std::string_view bytes)
     write_file(path, bytes.data(), bytes.size());
 }
 
+std::string read_file(const std::string& path)
+{
+    guint8* data = nullptr;
+    gsize length = 0;
+    if (!kv_stream_copy_from_file_path_to_memory(path.c_str(), &data, &length))
+        die(("cannot read " + path).c_str());
+    std::string bytes(reinterpret_cast<const char*>(data), length);
+    g_free(data);
+    return bytes;
+}
+
+void fault(const char* what)
+{
+    fprintf(stderr, "%s: %s\n", what, kv_error_get());
+    abort();
+}
+
 Run::Run()
 {
     kv_error_clear();

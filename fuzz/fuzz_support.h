@@ -25,6 +25,12 @@ std::string path(std::string_view name);
 // Replaces the file; a failure aborts (the harness, not the input, broke).
 void write_file(const std::string& path, const void* data, size_t size);
 void write_file(const std::string& path, std::string_view bytes);
+// The whole file; a failure aborts.
+std::string read_file(const std::string& path);
+
+// A promise of the code under test broken by the input: prints `what` with
+// the error chain and aborts, so that libFuzzer keeps the input.
+[[noreturn]] void fault(const char* what);
 
 // One input's run: the error chain is cleared before and after, so that
 // nothing of one input is seen by the next or counted as a leak.

@@ -10,9 +10,14 @@
 #include "foundation/jpeg.h"
 #include "foundation/package.h"
 #include "foundation/settings.h"
-#include "foundation/stream.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
+#include "model/object_file.h"
+#include "model/object_file_io.h"
+#include "model/object_file_samples.h"
+#include "model/template.h"
+#include "model/template_io.h"
+#include "model/text_sheet.h"
 
 #include <cairo.h>
 #include <stdio.h>
@@ -21,6 +26,7 @@
 #include <tiffio.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,17 +38,6 @@ std::string corpus_root;
 {
     fprintf(stderr, "kv_fuzz_seeds: %s: %s\n", what.c_str(), kv_error_get());
     exit(1);
-}
-
-std::string read_file(const std::string& path)
-{
-    guint8* data = nullptr;
-    gsize length = 0;
-    if (!kv_stream_copy_from_file_path_to_memory(path.c_str(), &data, &length))
-        die("cannot read " + path);
-    std::string bytes(reinterpret_cast<const char*>(data), length);
-    g_free(data);
-    return bytes;
 }
 
 // One target's folder.
@@ -80,7 +75,7 @@ std::string written_codeset(const KvCodeset* codeset)
     const std::string path = kvfuzz::path("seed.codeset");
     if (!kv_codeset_io_write_to_file(codeset, path.c_str()))
         die("cannot write a codeset");
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 void codeset_seeds()
@@ -120,7 +115,7 @@ void settings_seeds()
     kv::SettingsPtr settings(kv_settings_new(folder.c_str()));
     if (!kv_settings_save(settings.get(), KV_SETTINGS_ALL))
         die("cannot save settings");
-    seeds.add("defaults.xml", 0, read_file(path));
+    seeds.add("defaults.xml", 0, kvfuzz::read_file(path));
 
     kv_settings_set_archive_path(settings.get(), "/srv/archive/m\xc3\xa4lar & co");
     kv_settings_set_automatically_place_id(settings.get(), 1);
@@ -146,7 +141,7 @@ void settings_seeds()
     kv_langstr_free(description);
     if (!kv_settings_save(settings.get(), KV_SETTINGS_ALL))
         die("cannot save settings");
-    const std::string full = read_file(path);
+    const std::string full = kvfuzz::read_file(path);
     seeds.add("full.xml", 0, full);
     seeds.add("full-remarks-only.xml", 10, full);
     seeds.add("foreign.xml", 0,
@@ -189,7 +184,7 @@ std::string encoded_package(const std::string& zip, guint64 key)
     if (!kv_package_encode_to_file(path.c_str(), KV_PACKAGE_VERSION_UNSIGNED, key,
                                    reinterpret_cast<guint8*>(bytes.data()), bytes.size()))
         die("cannot write a package");
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 std::string png_bytes(bool alpha);
@@ -389,7 +384,7 @@ std::string tiff_bytes(int samples, int compression)
             die("cannot write a TIFF row");
     }
     TIFFClose(tiff);
-    return read_file(path);
+    return kvfuzz::read_file(path);
 }
 
 void images_seeds()
@@ -403,7 +398,7 @@ void images_seeds()
     seeds.add("rgba-lzw.tiff", tiff_bytes(4, COMPRESSION_LZW));
     seeds.add("packbits.tiff", tiff_bytes(3, COMPRESSION_PACKBITS));
     for (const char* name : {"checkbox_on.svg", "logo.svg", "zoom_in.svg"})
-        seeds.add(name, read_file(std::string(KV_SOURCE_DIR "/resources/images/") + name));
+        seeds.add(name, kvfuzz::read_file(std::string(KV_SOURCE_DIR "/resources/images/") + name));
     seeds.add("features.svg",
               "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
               "width=\"40\" height=\"20\" viewBox=\"0 0 40 20\"><defs><linearGradient id=\"g\">"
@@ -413,6 +408,162 @@ void images_seeds()
               "<path id=\"p\" d=\"M2 18 Q 20 0 38 18\" stroke=\"#0a0\" fill=\"none\"/>"
               "<use xlink:href=\"#p\" transform=\"translate(0 -4)\"/>"
               "<text x=\"4\" y=\"16\" font-size=\"6\">Kv</text></svg>");
+}
+
+// Object files: every older version built byte by byte as the tests build
+// them, and version 22 from our own writer.
+
+struct ObjectFileDeleter {
+    void operator()(KvObjectFile* object_file) const { kv_object_file_destroy(object_file); }
+};
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+
+ObjectFilePtr read_object_file(const std::string& bytes)
+{
+    const std::string path = kvfuzz::path("seed-input.kavelstrom");
+    kvfuzz::write_file(path, bytes);
+    ObjectFilePtr object_file(kv_object_file_io_read(path.c_str()));
+    if (!object_file)
+        die("cannot read an object file");
+    return object_file;
+}
+
+std::string written_object_file(const KvObjectFile* object_file)
+{
+    const std::string path = kvfuzz::path("seed.kavelstrom");
+    if (!kv_object_file_io_write(object_file, path.c_str()))
+        die("cannot write an object file");
+    return kvfuzz::read_file(path);
+}
+
+KvLangstr* langstr(std::initializer_list<std::pair<const char*, const char*>> texts)
+{
+    KvLangstr* langstr = nullptr;
+    for (const auto& [language, text] : texts)
+        kv_langstr_set_translation(&langstr, language, text);
+    return langstr;
+}
+
+KvTextSheetField* field(gint32 type, KvLangstr* value, bool selected = false)
+{
+    KvTextSheetField* field = kv_text_sheet_field_new(type);
+    field->value = value;
+    field->selected = selected;
+    return field;
+}
+
+// A block with a row of a typed text and a ticked checkbox, and a row of an
+// empty text field.
+KvTextSheetBlock* sample_block()
+{
+    KvTextSheetBlock* block = kv_text_sheet_block_new(nullptr);
+    block->header = langstr({{"en", "Object"}, {"sv", "F\xf6rem\xe5l"}});
+    KvTextSheetRow* row = kv_text_sheet_row_new(nullptr);
+    row->header = langstr({{"en", "Material"}});
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, langstr({{"en", "Clay &\n<glaze>"}})));
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_CHECKBOX, langstr({{"en", "Fragile"}}), true));
+    kv_text_sheet_block_add_row(block, row);
+    row = kv_text_sheet_row_new(nullptr);
+    row->header = langstr({{"", "Maker"}});
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, nullptr));
+    kv_text_sheet_block_add_row(block, row);
+    return block;
+}
+
+void object_file_seeds()
+{
+    using kvtest::ObjectFileBytes;
+    Seeds full("object_file");
+    Seeds summary("object_file_summary");
+    auto add = [&](const std::string& name, const std::string& bytes) {
+        full.add(name, bytes);
+        summary.add(name, bytes);
+    };
+    for (uint32_t v = 9; v < KV_OBJECT_FILE_FORMAT_VERSION; ++v)
+        add("v" + std::to_string(v) + ".kavelstrom", kvtest::samples::old_version_file(v));
+
+    // Version 17 without reports: the working report keeps the trailing
+    // text sheet.
+    ObjectFileBytes working;
+    working.header(17).counted_string("Plate");
+    working.report_type_start({}, false, 0);
+    working.u32(1).view_with_image({{"en", "Back"}}, kvtest::samples::jpeg(), 0, 3, 0);
+    working.u32(0).u32(0);
+    kvtest::samples::material_blocks(working, "Porcelain");
+    kvtest::samples::surface_segment(working);
+    working.ending({}, 0, true, 1);
+    add("v17-working-report.kavelstrom", working.data());
+
+    // Version 22 of both scenarios, and of the second with inventory IDs and
+    // an embryonic report type of a template added.
+    add("v22-marks.kavelstrom", written_object_file(read_object_file(kvtest::samples::marks_file(18)).get()));
+    ObjectFilePtr views = read_object_file(kvtest::samples::views_file(21));
+    add("v22-views.kavelstrom", written_object_file(views.get()));
+    kv_object_file_add_inventory_id(views.get(), "INV-1923:44");
+    kv_object_file_add_inventory_id(views.get(), "\xc5ngstr\xf6m");
+    KvTemplateReportType* loan = kv_template_report_type_new(nullptr);
+    loan->name = langstr({{"en", "Loan"}, {"sv", "L\xe5n"}});
+    KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+    segment->header = langstr({{"en", "Lender"}});
+    kv_text_sheet_segment_add_block(segment, sample_block());
+    kv_template_report_type_add_segment(loan, segment);
+    kv_util_add_report_type_from_template(views.get(), loan);
+    kv_template_report_type_destroy(loan);
+    add("v22-two-types.kavelstrom", written_object_file(views.get()));
+
+    add("newer-with-message.kavelstrom", ObjectFileBytes().header(23).u8(1).string("Update to 4.0").data());
+    add("too-old.kavelstrom", ObjectFileBytes().header(8).counted_string("X").data());
+}
+
+// Templates: from our writer, and in the older vocabulary.
+
+const char older_template_xml[] =
+    "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<template>\n"
+    " <name lang=\"en\">Paintings</name><name lang=\"sv\">M\xe5lningar</name>\n"
+    " <author lang=\"en\">Studio</author><version> 1.0 </version>\n"
+    " <codesets><codeset filename=\"Damage.codeset\"/></codesets>\n"
+    " <details>\n"
+    "  <details-group><details-group-header lang=\"en\">Object</details-group-header>\n"
+    "   <details-item><details-item-header lang=\"en\">Title</details-item-header>"
+    "<details-item-text lang=\"en\">Sunset\n at sea</details-item-text></details-item>\n"
+    "   <details-item><details-item-header lang=\"en\">Maker</details-item-header></details-item>\n"
+    "  </details-group>\n"
+    " </details>\n"
+    " <condition>\n"
+    "  <condition-group><condition-group-header lang=\"en\">Surface</condition-group-header>\n"
+    "   <condition-item><condition-item-header lang=\"en\">Varnish</condition-item-header></condition-item>\n"
+    "  </condition-group>\n"
+    "  <group><header lang=\"en\">Frame</header><row><header lang=\"en\">Gilding</header>"
+    "<checkbox selected=\"false\"><label lang=\"en\">Worn</label></checkbox></row></group>\n"
+    " </condition>\n"
+    "</template>\n";
+
+void template_seeds()
+{
+    Seeds seeds("template");
+    KvTemplate* templ = kv_template_new();
+    templ->name = langstr({{"en", "Sculptures"}, {"sv", "Skulpturer"}});
+    templ->author = langstr({{"", "Ateli\xe9r & <Studio>"}});
+    templ->version = g_strdup("2.0 \"beta\"");
+    kv_template_add_codeset(templ, kv_template_codeset_new("Damage.codeset"));
+    kv_template_add_codeset(templ, kv_template_codeset_new("Sk\xe4" "dor.codeset"));
+    kv_text_sheet_segment_add_block(templ->basic_data_segment, sample_block());
+    for (const char* english : {"Condition", "Loan"}) {
+        KvTemplateReportType* report_type = kv_template_report_type_new(nullptr);
+        report_type->name = langstr({{"en", english}});
+        KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+        segment->header = langstr({{"en", "Surface"}});
+        kv_text_sheet_segment_add_block(segment, sample_block());
+        kv_template_report_type_add_segment(report_type, segment);
+        kv_template_report_type_add_segment(report_type, kv_text_sheet_segment_new(nullptr));
+        kv_template_add_report_type(templ, report_type);
+    }
+    const std::string path = kvfuzz::path("seed.template");
+    if (!kv_template_io_write_to_file(templ, path.c_str()))
+        die("cannot write a template");
+    seeds.add("written.template", kvfuzz::read_file(path));
+    kv_template_destroy(templ);
+    seeds.add("older.template", older_template_xml);
 }
 
 struct Target {
@@ -427,6 +578,8 @@ constexpr Target targets[] = {
     {"csv", csv_seeds},
     {"painter_commands", painter_commands_seeds},
     {"images", images_seeds},
+    {"object_file", object_file_seeds},  // also the summary reader's
+    {"template", template_seeds},
 };
 
 }  // namespace

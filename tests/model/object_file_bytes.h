@@ -86,7 +86,7 @@
 
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
-#include "support/test_support.h"
+#include "support/byte_writer.h"
 
 #include <glib.h>
 
@@ -325,7 +325,6 @@ public:
 
     const std::string& data() const { return w_.data(); }
     size_t size() const { return w_.size(); }
-    void save(const std::string& path) const { w_.save(path); }
 
 private:
     ObjectFileBytes& put(ByteWriter&) { return *this; }

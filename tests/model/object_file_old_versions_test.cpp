@@ -15,6 +15,7 @@
 #include "model/view.h"
 #include "object_file_bytes.h"
 #include "object_file_io_fixture.h"
+#include "object_file_samples.h"
 #include "object_file_test_helpers.h"
 #include "support/test_support.h"
 
@@ -35,22 +36,28 @@ using kvtest::ObjectFileBytes;
 using kvtest::ObjectFilePtr;
 using kvtest::SummaryPtr;
 using kvtest::Translations;
+using kvtest::samples::detail_closeup;
+using kvtest::samples::first_report_sheet;
+using kvtest::samples::front;
+using kvtest::samples::item_id;
+using kvtest::samples::jpeg;
+using kvtest::samples::m1_appearance;
+using kvtest::samples::m2_appearance;
+using kvtest::samples::marks_file;
+using kvtest::samples::material_blocks;
+using kvtest::samples::no_segments;
+using kvtest::samples::surface_segment;
+using kvtest::samples::unused_uuid;
+using kvtest::samples::views_file;
+using kvtest::samples::views_scenario_codeset;
 
 constexpr const char* broken = "File I/O error when reading file: The file is broken.";
 constexpr const char* not_object_file = "The file is not a valid object file.";
-// Older files hold no UUIDs: whatever the builder is given is not written.
-constexpr std::string_view unused_uuid{"0123456789abcdef", 16};
 
 // A report type of version 22 with the name older files give theirs.
 void legacy_report_type_start(ObjectFileBytes& b, bool embryonic, uint32_t ongoing)
 {
     b.report_type_start({{"en-uk", "Condition Report"}, {"sv", "Tillst\xe5ndsrapport"}}, embryonic, ongoing);
-}
-
-const std::string& jpeg()
-{
-    static const std::string bytes = kvtest::small_jpeg(8, 6);
-    return bytes;
 }
 
 // The 16 bytes of each report's UUID in the first report type.
@@ -60,113 +67,6 @@ std::vector<std::string> uuids_of(const KvObjectFile* f)
     KV_DLIST_FOR(report, f->report_types_head->next->reports_head)
         uuids.emplace_back(reinterpret_cast<const char*>(report->uuid.bytes), sizeof report->uuid.bytes);
     return uuids;
-}
-
-// A text-sheet row of one text field: before version 18 its header and the
-// text, later a row with one text field.
-void text_row(ObjectFileBytes& b, Translations header, Translations value)
-{
-    if (b.version() <= 17)
-        b.row_value(header, value);
-    else
-        b.row_start(header, 1).field_text(value);
-}
-
-// Blocks of the basic data: one block "Object" with the row "Material".
-void material_blocks(ObjectFileBytes& b, std::string_view material)
-{
-    b.u32(1).block_start({{"en", "Object"}}, 1);
-    text_row(b, {{"en", "Material"}}, {{"en", material}});
-}
-
-// The segments of a report's text sheet: versions before 21 one count of
-// blocks (a segment without header), later segments with their headers.
-void surface_segment(ObjectFileBytes& b)
-{
-    if (b.version() >= 21)
-        b.u32(1).langstr({});
-    b.u32(1).block_start({}, 1);
-    text_row(b, {{"en", "Surface"}}, {{"en", "Dusty"}});
-}
-
-void no_segments(ObjectFileBytes& b)
-{
-    b.u32(0);
-}
-
-// The marks scenario, versions 9 to 18: marks stored with the reports that
-// drew them. One view "Front" and three reports of an ongoing type: the
-// first draws marks M1 (erased in the third) and M2, the second draws M3,
-// the third draws nothing. The codeset's Z9 is used nowhere.
-
-// Item IDs as stored from version 15; older files number marks as read.
-int32_t item_id(uint32_t v, int32_t stored, int32_t numbered)
-{
-    return v >= 15 ? stored : numbered;
-}
-
-std::string marks_file(uint32_t v)
-{
-    // Position of the first stored report: before version 18 a working
-    // report comes first.
-    const uint32_t first = v <= 17 ? 1 : 0;
-    ObjectFileBytes b;
-    b.header(v).counted_string("Vase 12");
-    b.report_type_start({}, false, 1);
-    b.u32(1).view_with_image({{"en", "Front"}}, jpeg(), 0, 10, 20);
-    b.u32(1).codeset({{"en", "Damage"}}, {{"en", "Museum"}}, "2.1",
-                     {{"A1", {{"en", "Crack"}, {"sv", "Spricka"}}}, {"Z9", {{"en", "Unused"}}}});
-    b.u32(3);
-
-    b.report_heading(unused_uuid, 2001, 2, 3, {{"en", "First"}}, "AB");
-    b.u32(2);
-    b.mark_record(0, 0xFF0000, first + 2, 7, true, 12.5, 8, {{"en", "Crack at rim"}}, {{"en", "Glued"}});
-    b.u32(1).figure(1, 1, 3, 1, 2, 1, {{1.5, 2}, {-10, 4.25}});
-    b.u32(1).texttag("Rim", 7, 8);
-    b.u32(1).remark_list_tag({{"A1", {{"en", "Crack"}}}}, 9, 10);
-    if (v >= 13)
-        b.u32(1).symboltag(3, 11, 12);
-    b.mark_record(0, 0x0000FF, 0, 8, false, 33, 44, {}, {});
-    b.u32(1).figure(0, 0, 0, 0, 0, 0, {{20, 30}, {40, 50}});
-    b.u32(0).u32(0);
-    if (v >= 13)
-        b.u32(0);
-    if (v >= 15) {
-        material_blocks(b, "Clay");
-        surface_segment(b);
-    }
-    if (v >= 18)
-        b.u32(1).view_appearance_start(0, {{"en", "Front"}}, {}, false, false, false);
-
-    b.report_heading(unused_uuid, 2002, 3, 4, {{"en", "Second"}}, "CD");
-    b.u32(1).mark_record(0, 0x00FF00, 0, 9, true, 100, 200, {}, {});
-    b.u32(0).u32(0);
-    b.u32(1).remark_list_tag({{"A1", {{"en", "Crack"}}}, {"B2", {{"en", "Chip"}}}}, 50, 60);
-    if (v >= 13)
-        b.u32(0);
-    if (v >= 15) {
-        material_blocks(b, "Clay and glaze");
-        no_segments(b);
-    }
-    if (v >= 18)
-        b.u32(1).view_appearance_start(0, {{"en", "Front"}}, {}, false, false, false);
-
-    b.report_heading(unused_uuid, 2003, 4, 5, {{"en", "Third"}}, "EF");
-    b.u32(0);
-    if (v >= 15) {
-        material_blocks(b, "Clay");
-        no_segments(b);
-    }
-    if (v >= 18)
-        b.u32(1).view_appearance_start(0, {{"en", "Front"}}, {}, false, false, false);
-
-    // The working report's text sheet, dropped: the type has reports.
-    if (v >= 15 && v <= 17) {
-        material_blocks(b, "Next");
-        no_segments(b);
-    }
-    b.ending({}, 9, false, 1);
-    return b.data();
 }
 
 // The same content as version 22 holds it.
@@ -273,103 +173,6 @@ std::string marks_file_converted(uint32_t v, const std::vector<std::string>& uui
         b.flag(false).i32(1);
     else
         b.flag(true).i32(2);
-    return b.data();
-}
-
-// The views scenario, versions 19 to 21: marks kept with the views. One
-// view with marks M1 and M2 and two reports of a locked type; the second
-// erased M1. The codeset's translation stays out of the object's remarks.
-void views_scenario_codeset(ObjectFileBytes& b)
-{
-    b.codeset({{"en", "Damage"}}, {}, "2.1", {{"A1", {{"en", "Crack"}, {"sv", "Spricka"}}}});
-}
-
-// The view's appearance up to its mark appearances, as the version stores
-// it: version 19 has no comment and no flags.
-void front(ObjectFileBytes& b)
-{
-    b.view_appearance_start(0, {{"en", "Front"}}, {{"en", "Seen from the front"}}, false, true, false);
-}
-
-void m1_appearance(ObjectFileBytes& b)
-{
-    b.mark_appearance_start(0, 0xFF0000, true, 12.5, 8, {{"en", "Crack at rim"}});
-    b.u32(1).figure(1, 1, 3, 1, 2, 1, {{1.5, 2}, {-10, 4.25}});
-    b.u32(1).texttag("Rim", 7, 8).u32(1).remarktag({"A1"}, 9, 10).u32(1).symboltag(3, 11, 12);
-}
-
-void m2_appearance(ObjectFileBytes& b)
-{
-    b.mark_appearance_start(1, 0x0000FF, false, 0, 0, {}).u32(0).u32(0).u32(0).u32(0);
-}
-
-void detail_closeup(ObjectFileBytes& b)
-{
-    b.u32(1).closeup(6, 100, 110, 300, 200, {{"en", "Detail"}});
-}
-
-void first_report_sheet(ObjectFileBytes& b)
-{
-    b.u32(1).block_start({{"en", "Object"}}, 1).row_start({{"en", "Material"}}, 2);
-    b.field_text({{"en", "Clay"}}).field_checkbox({{"en", "Fragile"}}, true);
-    if (b.version() >= 21) {
-        b.u32(1).langstr({{"en", "Condition"}});
-    }
-    b.u32(1).block_start({}, 1).row_start({{"en", "Surface"}}, 1).field_text({{"en", "Dusty"}});
-}
-
-std::string views_file(uint32_t v)
-{
-    ObjectFileBytes b;
-    b.header(v).counted_string("Bowl 3");
-    if (v >= 21) {
-        b.u32(1).image(jpeg());
-        b.u32(1);
-        views_scenario_codeset(b);
-        b.u32(1);
-    }
-    b.report_type_start({{"en", "Condition"}}, false, 0);
-    b.u32(1);
-    if (v >= 21)
-        b.view_start(0, 5, 10, 20);
-    else
-        b.view_with_image({}, jpeg(), 5, 10, 20);
-    b.u32(2).mark(4, true, 3, 4, {{"en", "Gone"}}).mark(5, false, 0, 0, {});
-    if (v <= 20) {
-        b.u32(1);
-        views_scenario_codeset(b);
-    }
-    b.u32(2);
-
-    b.report_heading(unused_uuid, 2010, 1, 2, {{"en", "First"}}, "AB");
-    first_report_sheet(b);
-    b.u32(1);
-    front(b);
-    b.u32(2);
-    m1_appearance(b);
-    m2_appearance(b);
-    detail_closeup(b);
-    // Before version 21 the first remark of a code counts.
-    if (v <= 20)
-        b.remark_list({{"A1", {{"en", "Crack"}}}, {"A1", {{"en", "Other"}}}, {"B2", {{"en", "Chip"}}}});
-    else
-        b.remark_list({{"A1", {{"en", "Crack"}}}, {"B2", {{"en", "Chip"}}}});
-
-    b.report_heading(unused_uuid, 2011, 5, 6, {{"en", "Second"}}, "CD");
-    material_blocks(b, "Clay");
-    no_segments(b);
-    b.u32(1);
-    front(b);
-    b.u32(1);
-    m2_appearance(b);
-    detail_closeup(b);
-    b.remark_list({{"A1", {{"en", "Crack"}}}, {"B2", {{"en", "Chip"}}}});
-
-    if (v >= 21) {
-        material_blocks(b, "Clay");
-        b.remark_list({{"A1", {{"en", "Crack"}}}, {"B2", {{"en", "Chip"}}}});
-    }
-    b.i32(6).flag(true).i32(0);
     return b.data();
 }
 

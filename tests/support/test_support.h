@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/byte_writer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -92,30 +94,5 @@ public:
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
-
-// Builds binary inputs field by field, little-endian.
-class ByteWriter {
-public:
-    ByteWriter& u8(uint8_t v);
-    ByteWriter& u16(uint16_t v);
-    ByteWriter& u32(uint32_t v);
-    ByteWriter& i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-    ByteWriter& u64(uint64_t v);
-    ByteWriter& i64(int64_t v) { return u64(static_cast<uint64_t>(v)); }
-    ByteWriter& f32(float v);
-    ByteWriter& f64(double v);
-    // Raw bytes, without a terminator.
-    ByteWriter& bytes(std::string_view v);
-    // Bytes followed by a NUL.
-    ByteWriter& cstr(std::string_view v);
-    ByteWriter& zeros(size_t n);
-
-    const std::string& data() const { return data_; }
-    size_t size() const { return data_.size(); }
-    void save(const std::string& path) const { write_file(path, data_); }
-
-private:
-    std::string data_;
-};
 
 }  // namespace kvtest
