@@ -102,10 +102,13 @@ cairo_pattern_t* create_image_pattern(const KvGfxBackground* bg, const guint32* 
 {
     if (image_pixel_width > INT_MAX / 4)
         return nullptr;
-    // Cairo reads the buffer only: the pattern is a source.
+    // Cairo reads the buffer only: the pattern is a source. The words are
+    // opaque, so ARGB32 shows the same as RGB24, and knock-outs (spans under
+    // a coverage mask) meet pixman's fast bilinear paths, which exist for
+    // ARGB32 sources only.
     const guint32* first = pixels + gint64(rows.start) * image_pixel_width + columns.start;
     kv::CairoSurfacePtr surface(kv_gfx_create_image_surface_for_data(
-        CAIRO_FORMAT_RGB24, columns.count, rows.count,
+        CAIRO_FORMAT_ARGB32, columns.count, rows.count,
         reinterpret_cast<unsigned char*>(const_cast<guint32*>(first)), image_pixel_width * 4));
     if (!surface)
         return nullptr;
