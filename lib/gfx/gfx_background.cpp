@@ -102,10 +102,13 @@ cairo_pattern_t* create_image_pattern(const KvGfxBackground* bg, const guint32* 
 {
     if (image_pixel_width > INT_MAX / 4)
         return nullptr;
-    // Cairo reads the buffer only: the pattern is a source.
+    // Cairo reads the buffer only: the pattern is a source. The words are
+    // opaque, so ARGB32 shows the same as RGB24, and knock-outs (spans under
+    // a coverage mask) meet pixman's fast bilinear paths, which exist for
+    // ARGB32 sources only.
     const guint32* first = pixels + gint64(rows.start) * image_pixel_width + columns.start;
     kv::CairoSurfacePtr surface(kv_gfx_create_image_surface_for_data(
-        CAIRO_FORMAT_RGB24, columns.count, rows.count,
+        CAIRO_FORMAT_ARGB32, columns.count, rows.count,
         reinterpret_cast<unsigned char*>(const_cast<guint32*>(first)), image_pixel_width * 4));
     if (!surface)
         return nullptr;
@@ -206,11 +209,12 @@ void paint_image(cairo_t* cr, const KvGfxBackground* bg)
     cairo_fill(cr);
 }
 
-// The path's extents in device space.
-void device_fill_extents(cairo_t* cr, double* x1, double* y1, double* x2, double* y2)
+// A box in device space around the path and its curves' control points:
+// no tighter than the fill's, but found without flattening the path.
+void device_path_extents(cairo_t* cr, double* x1, double* y1, double* x2, double* y2)
 {
     double ux1, uy1, ux2, uy2;
-    cairo_fill_extents(cr, &ux1, &uy1, &ux2, &uy2);
+    cairo_path_extents(cr, &ux1, &uy1, &ux2, &uy2);
     double xs[] = {ux1, ux2, ux1, ux2};
     double ys[] = {uy1, uy1, uy2, uy2};
     for (int i = 0; i < 4; i++)
@@ -229,7 +233,7 @@ bool fill_inside_image(cairo_t* cr, const KvGfxBackground* bg, int keep_path)
     if (bg->image_width <= 0 || bg->image_height <= 0)
         return false;
     double x1, y1, x2, y2;
-    device_fill_extents(cr, &x1, &y1, &x2, &y2);
+    device_path_extents(cr, &x1, &y1, &x2, &y2);
     if (!(x1 >= bg->image_x && y1 >= bg->image_y && x2 <= double(bg->image_x) + bg->image_width
           && y2 <= double(bg->image_y) + bg->image_height))
         return false;

@@ -45,7 +45,8 @@ struct KvGfxBackground {
 // view drawn at drawn_width x drawn_height whose top-left corner lies at
 // the area position minus the origin. `pixels` (or NULL) is the decoded
 // image of (view_width - 2 * (sides + frame + mount)) x (view_height - ...)
-// pixels; it is referenced, not copied, and must outlive the background.
+// opaque words 0xFFRRGGBB; it is referenced, not copied, and must outlive
+// the background.
 // The bands are in view pixels.
 KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 area_width, gint32 area_height,
                                         gint32 origin_x, gint32 origin_y, gint32 drawn_width, gint32 drawn_height,
