@@ -69,7 +69,7 @@ struct PrintableObject {
         KV_DLIST_FOR(r, codeset->remarks->head)
             kv_remark_list_add_remark_sorted(report->remarks, kv_remark_clone(r));
 
-        front = add_view("Front", "Fram", 12, 6, 6, photograph_pixels(photo_width, photo_height));
+        front = add_view("Front", "Framsida", 12, 6, 6, photograph_pixels(photo_width, photo_height));
         front->comment = langstr("en", "Seen from the front in daylight");
         // View pixels: the photograph starts 24 pixels in.
         KvMarkAppearance* crack = add_mark_appearance(front, add_mark(front->view, 1), "Crack along the rim",
