@@ -1,205 +1,366 @@
-// Printing a report of 10 view pages to PDF against the JPEG encoding of
-// the same view rasters alone. Each view image is a 300 dpi raster of a
-// photograph-sized JPEG, made and JPEG-encoded while the page is painted,
-// as the view renderer does; the PDF embeds the JPEG bytes. The ratio's
-// goal is 1.5 at most. (The views' marks join this measure with the view
-// renderer.)
+// Printing a report of 10 views with 500 marks to PDF as the printing
+// window does (transformer, built-in stylesheet, painter, view renderer),
+// against the JPEG encoding of the same view rasters alone. The rasters of
+// the baseline are made by kv_gfx_view_create_image with the boxes and the
+// resolution the painter asked for in a first print. Each view has its own
+// photograph-sized JPEG, decoded while its page is painted. The ratio's goal
+// is 1.5 at most.
 
 #include "bench_support.h"
+#include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gui_hooks.h"
 #include "foundation/guards.h"
+#include "foundation/image.h"
 #include "foundation/jpeg.h"
+#include "foundation/langstr.h"
+#include "foundation/platform.h"
+#include "foundation/printout_paper.h"
+#include "foundation/remark_list.h"
+#include "foundation/resources.h"
+#include "foundation/settings.h"
+#include "gfx/gfx_view_raster.h"
+#include "model/codeset.h"
+#include "model/figure.h"
+#include "model/mark.h"
+#include "model/object_file.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "model/tag.h"
+#include "model/text_sheet.h"
+#include "model/view.h"
 #include "printout/printout_painter.h"
-#include "printout/printout_transformer_result.h"
+#include "printout/printout_transformer.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <glib.h>
-#include <libxml/parser.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr int view_count = 10;
+constexpr int mark_count = 500;
 constexpr int photo_width = 3264;
 constexpr int photo_height = 2448;
 constexpr int resolution = 300;
-constexpr int jpeg_quality = 95;
+constexpr int jpeg_quality = 95;  // the painter's for PDF output
 
 std::string folder;
-cairo_surface_t* photo = nullptr;  // the decoded photograph
-std::vector<cairo_surface_t*> rasters;  // the rasters the report draws, for the baseline
-bool keep_rasters = false;
-std::string document_text;
 
-// A photograph-sized JPEG, decoded.
-cairo_surface_t* decoded_photograph()
+KvLangstr* text(const char* english)
 {
-    std::string jpeg = kvbench::photograph_jpeg(photo_width, photo_height, 7);
-    gint32 width = 0, height = 0;
-    guint32* decoded = kv_jpeg_decompress_from_memory(jpeg.data(), jpeg.size(), &width, &height);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        memcpy(data + size_t(y) * stride, decoded + size_t(y) * width, size_t(width) * 4);
-    cairo_surface_mark_dirty(surface);
-    g_free(decoded);
-    return surface;
+    KvLangstr* langstr = nullptr;
+    kv_langstr_set_translation(&langstr, "en-uk", english);
+    return langstr;
 }
 
-// The photograph scaled into a raster of the box at the resolution,
-// keeping its aspect ratio.
-cairo_surface_t* rasterise(double width, double height, double* drawn_width, double* drawn_height)
+// A photograph of the object file: its JPEG in an anonymous file.
+KvImage* photograph(int seed)
 {
-    double aspect = double(photo_width) / photo_height;
-    double w = std::min(width, height * aspect);
-    double h = w / aspect;
-    int pixels_w = std::max(1, int(w * resolution / 72.0 + 0.5));
-    int pixels_h = std::max(1, int(h * resolution / 72.0 + 0.5));
-    cairo_surface_t* raster = cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels_w, pixels_h);
-    cairo_t* cr = cairo_create(raster);
-    cairo_scale(cr, double(pixels_w) / photo_width, double(pixels_h) / photo_height);
-    cairo_set_source_surface(cr, photo, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(raster);
-    *drawn_width = w;
-    *drawn_height = h;
-    return raster;
+    const std::string jpeg = kvbench::photograph_jpeg(photo_width, photo_height, seed);
+    FILE* file = kv_platform_create_temp_file();
+    if (!file || fwrite(jpeg.data(), 1, jpeg.size(), file) != jpeg.size()) {
+        fprintf(stderr, "cannot write a photograph: %s\n", kv_error_get());
+        exit(1);
+    }
+    rewind(file);
+    return kv_image_new(file, guint32(jpeg.size()), photo_width, photo_height);
 }
 
-guint8* encode(cairo_surface_t* raster, gsize* length)
+constexpr const char* codes[] = {"C1", "C2", "C3", "D1", "D2", "D4", "S1", "S2"};
+
+// Mark n about (x, y): a crack, a rectangle, an ellipse or a hatched area,
+// its ID label beside it, one or two remark codes, every third one with a
+// comment.
+KvMarkAppearance* mark_at(KvMark* mark, int n, double x, double y)
 {
-    return kv_jpeg_compress_to_memory(reinterpret_cast<const guint32*>(cairo_image_surface_get_data(raster)),
-                                      cairo_image_surface_get_width(raster), cairo_image_surface_get_height(raster),
-                                      jpeg_quality, length);
+    static constexpr guint32 palette[] = {0xFF0000, 0x0000FF, 0x00A000, 0xFF8000, 0x800080};
+    KvMarkAppearance* appearance = kv_mark_appearance_new(mark);
+    appearance->color = palette[n % 5];
+    appearance->id_placed = 1;
+    appearance->x = x - 40;
+    appearance->y = y - 50;
+    if (n % 3 == 0)
+        appearance->description = text("Crack along the rim, opened since the last report");
+    KvFigure* figure = kv_figure_new();
+    switch (n % 4) {
+    case 0:
+        figure->kind = KV_FIGURE_KIND_LINE;
+        for (int p = 0; p < 8; ++p)
+            kv_figure_add_point(figure, kv_point_new(x + 25.0 * p, y + 15.0 * (p % 3)));
+        break;
+    case 1:
+        figure->kind = KV_FIGURE_KIND_RECTANGLE;
+        kv_figure_add_point(figure, kv_point_new(x, y));
+        kv_figure_add_point(figure, kv_point_new(x + 160, y + 110));
+        break;
+    case 2:
+        figure->kind = KV_FIGURE_KIND_ELLIPSE;
+        kv_figure_add_point(figure, kv_point_new(x, y));
+        kv_figure_add_point(figure, kv_point_new(x + 140, y + 90));
+        break;
+    default:
+        figure->kind = KV_FIGURE_KIND_POLYGON;
+        figure->closed = 1;
+        figure->pattern_number = 1 + n % 11;
+        figure->pattern_level = n % 3;
+        for (auto [dx, dy] : {std::pair{0, 0}, {120, 15}, {150, 100}, {40, 130}, {-10, 60}})
+            kv_figure_add_point(figure, kv_point_new(x + dx, y + dy));
+        break;
+    }
+    kv_mark_appearance_add_figure(appearance, figure);
+    KvRemarktag* tag = kv_remarktag_new();
+    tag->x = x + 170;
+    tag->y = y + 40;
+    for (int c = 0; c <= n % 2; ++c) {
+        KvRemarktagCode* code = kv_remarktag_code_new();
+        code->code = g_strdup(codes[(n + 3 * c) % std::size(codes)]);
+        kv_remarktag_add_code(tag, code);
+    }
+    kv_mark_appearance_add_remarktag(appearance, tag);
+    return appearance;
 }
 
-// What the view renderer does for the painter: raster, JPEG data, paint.
-int draw_view_image(KvPrintoutViewRenderer*, cairo_t* cr, double x, double y, double width, double height,
-                    int, int quality, KvPrintoutViewRendererConfig*, double* drawn_width, double* drawn_height)
-{
-    cairo_surface_t* raster = rasterise(width, height, drawn_width, drawn_height);
-    if (quality != 0) {
-        gsize length = 0;
-        guint8* jpeg = encode(raster, &length);
-        if (!jpeg) {
-            cairo_surface_destroy(raster);
-            return 0;
+// One locked report of 10 views, each its own photograph with bands, the
+// marks spread over them, a codeset describing the codes and a short text
+// sheet.
+struct Report {
+    KvObjectFile* file = kv_object_file_new();
+    KvReportType* type = nullptr;
+    KvReport* report = kv_report_new();
+    KvSettings* settings = kv_settings_new("/nonexistent");
+
+    Report()
+    {
+        file->mark_id_style = KV_MARK_ID_STYLE_M;
+        KvCodeset* codeset = kv_codeset_new();
+        for (const char* code : codes) {
+            KvRemark* remark = kv_remark_new();
+            remark->code = g_strdup(code);
+            remark->description = text("Loss of the paint layer");
+            kv_remark_list_add_remark_sorted(report->remarks, kv_remark_clone(remark));
+            kv_remark_list_add_remark_sorted(codeset->remarks, remark);
         }
-        cairo_surface_set_mime_data(raster, CAIRO_MIME_TYPE_JPEG, jpeg, length, g_free, jpeg);
+        kv_object_file_add_codeset(file, codeset);
+        KvLangstr* name = text("Condition report");
+        type = kv_report_type_new(name);
+        kv_langstr_free(name);
+        kv_object_file_add_report_type(file, type);
+        kv_report_type_add_report(type, report);
+
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> across(300, photo_width);
+        std::uniform_real_distribution<double> down(300, photo_height);
+        std::vector<KvViewAppearance*> appearances;
+        for (int v = 0; v < view_count; ++v) {
+            KvView* view = kv_view_new();
+            view->image = photograph(v + 1);
+            kv_object_file_add_image(file, view->image);
+            view->sides_size = 60;
+            view->frame_size = 30;
+            view->mount_size = 30;
+            kv_report_type_add_view(type, view);
+            KvViewAppearance* appearance = kv_view_appearance_new(view);
+            const std::string view_name = "View " + std::to_string(v + 1);
+            appearance->name = text(view_name.c_str());
+            appearance->comment = text("Photographed in raking light");
+            kv_report_add_view_appearance(report, appearance);
+            appearances.push_back(appearance);
+        }
+        for (int n = 0; n < mark_count; ++n) {
+            KvViewAppearance* appearance = appearances[n % view_count];
+            KvMark* mark = kv_mark_new();
+            mark->item_id = ++file->last_item_id;
+            kv_view_add_mark(appearance->view, mark);
+            kv_view_appearance_add_mark_appearance(appearance, mark_at(mark, n, across(random), down(random)));
+        }
+
+        KvLangstr* header = text("Object");
+        KvTextSheetBlock* block = kv_text_sheet_block_new(header);
+        kv_langstr_free(header);
+        for (const char* label : {"Material", "Technique", "Dimensions"}) {
+            KvLangstr* row_header = text(label);
+            KvTextSheetRow* row = kv_text_sheet_row_new(row_header);
+            kv_langstr_free(row_header);
+            KvTextSheetField* field = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_TEXT);
+            field->value = text("Oil on oak panel, 40 x 30 cm");
+            kv_text_sheet_row_add_field(row, field);
+            kv_text_sheet_block_add_row(block, row);
+        }
+        kv_text_sheet_segment_add_block(report->text_sheet->basic_data_segment, block);
     }
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, *drawn_width / cairo_image_surface_get_width(raster),
-                *drawn_height / cairo_image_surface_get_height(raster));
-    cairo_set_source_surface(cr, raster, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    if (keep_rasters)
-        rasters.push_back(cairo_surface_reference(raster));
-    cairo_surface_destroy(raster);
-    return 1;
+    ~Report()
+    {
+        kv_settings_destroy(settings);
+        kv_object_file_destroy(file);
+    }
+
+    // The printing window's usual choices with the built-in layout.
+    KvPrintoutTransformerParams params() const
+    {
+        KvPrintoutTransformerParams p{};
+        p.settings = settings;
+        p.object_file = file;
+        p.report_type = type;
+        p.report = report;
+        p.identifier = const_cast<char*>("Inv 1923:44");
+        p.show_report_type = 1;
+        p.show_page_numbers = 1;
+        p.show_comments_on_text_page = 1;
+        p.show_legend_on_text_page = 1;
+        p.show_legend_on_view_pages = 1;
+        p.text_page_legend_codeset_filter_level = 1;
+        p.text_page_legend_mark_filter_level = 1;
+        p.view_page_legend_codeset_filter_level = 3;
+        p.view_page_legend_mark_filter_level = 2;
+        return p;
+    }
+};
+
+Report* report;
+
+// The view font the programs load at start-up.
+cairo_font_face_t* view_font = nullptr;
+
+void load_view_font()
+{
+    const std::string path = std::string(KV_BUNDLED_FONTS_FOLDER) + "/LiberationSans-Bold.ttf";
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(path.c_str()));
+    FcPatternAddInteger(pattern, FC_INDEX, 0);
+    view_font = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    KvGuiHooks hooks = *kv_gui_hooks_get();
+    hooks.get_view_font_face = [] { return view_font; };
+    kv_gui_hooks_set(&hooks);
 }
 
-// A report as the built-in stylesheet writes it: furniture, then one page
-// per view with its heading, the view image and a comment below it.
-std::string report_document()
+// What the painter asked the view renderer for in the first print.
+struct Request {
+    KvPrintoutViewRendererConfig* config;
+    double width, height;
+    int resolution;
+};
+std::vector<Request> requests;
+
+int recording_draw(KvPrintoutViewRenderer* renderer, cairo_t* cr, double x, double y, double width, double height,
+                   int dpi, int quality, KvPrintoutViewRendererConfig* config, double* drawn_width,
+                   double* drawn_height)
 {
-    std::string commands =
-        "<load-font-file source=\"bundled\" file-name=\"LiberationSans-Bold.ttf\"/>"
-        "<load-font-file source=\"bundled\" file-name=\"LiberationSerif-Regular.ttf\"/>"
-        "<define-font id=\"footer\" family=\"Liberation Serif\" size=\"9\"/>"
-        "<define-font id=\"regular text\" family=\"Liberation Serif\" size=\"11\"/>"
-        "<define-font id=\"view header\" family=\"Liberation Sans\" size=\"18\" weight=\"700\"/>"
-        "<on-every-page><page-margins top=\"15mm\" left=\"20mm\" right=\"20mm\" bottom=\"10mm\"/>"
-        "<box alignment=\"bottom left\" trim-top-margin=\"true\"><paragraph font=\"footer\" "
-        "type-alignment=\"centered\">Inv 1923:44    Page <page-number/></paragraph></box>"
-        "<page-margins bottom=\"10mm\"/></on-every-page>"
-        "<paragraph font=\"view header\">Condition report</paragraph>";
-    std::string comment = "<paragraph font=\"regular text\">* A crack runs along the rim; see the close-up.</paragraph>";
-    for (int i = 0; i < view_count; ++i) {
-        commands += "<page-break/><paragraph font=\"view header\">View " + std::to_string(i + 1) +
-                    "</paragraph><blank-line-margin font=\"regular text\"/><squeeze><draw><view-image view-image=\"" +
-                    std::to_string(i) + "\"/></draw><reserve-room-for>" + comment + "</reserve-room-for></squeeze>" +
-                    "<blank-line-margin font=\"regular text\"/>" + comment;
-    }
-    return "<markup><metadata><title>Inv 1923:44</title></metadata><commands>" + commands + "</commands></markup>";
+    requests.push_back({config, width, height, dpi});
+    return kv_printout_view_renderer_draw_config(renderer, cr, x, y, width, height, dpi, quality, config,
+                                                 drawn_width, drawn_height);
 }
 
-KvPrintoutPainterParams* painter_params()
+// Transformer and painter; the result records the view images when asked.
+bool print(const std::string& path, bool record, KvPrintoutTransformerResult** kept = nullptr)
 {
-    xmlDoc* document = xmlReadMemory(document_text.data(), int(document_text.size()), "markup.xml", nullptr,
-                                     XML_PARSE_NONET);
-    KvPrintoutViewRenderer* renderer = kv_printout_view_renderer_new(nullptr, nullptr, nullptr, 0, 0, 0, 0);
-    for (int i = 0; i < view_count; ++i)
-        kv_printout_view_renderer_add_config(renderer, kv_printout_view_renderer_config_new(nullptr, nullptr, 0));
-    return kv_printout_painter_params_new(nullptr, 1, 0, 300, resolution,
-                                          kv_printout_transformer_result_new(nullptr, document, renderer,
-                                                                             draw_view_image));
+    KvPrintoutTransformerParams params = report->params();
+    KvPrintoutTransformerResult* result = kv_printout_transformer_run(&params);
+    if (!result)
+        return false;
+    if (record)
+        result->draw_view_image = recording_draw;
+    // The parameters take the result; a recording run keeps it for the
+    // renderer's configurations.
+    KvPrintoutPainterParams* painter =
+        kv_printout_painter_params_new(nullptr, kv_printout_paper_get_default(), 0, 300, resolution, result);
+    const bool ok = kv_printout_painter_create_pdf_file(path.c_str(), painter);
+    if (kept) {
+        painter->transformer_result = nullptr;
+        *kept = result;
+    }
+    kv_printout_painter_params_destroy(painter);
+    return ok;
+}
+
+KvPrintoutTransformerResult* recorded = nullptr;
+std::vector<KvGfxViewImage*> rasters;
+
+KvGfxViewImage* create_raster(const Request& r)
+{
+    const KvPrintoutViewRenderer* renderer = recorded->view_renderer;
+    return kv_gfx_view_create_image(renderer->object_file, renderer->report_type, renderer->report,
+                                    r.config->view_appearance, r.config->closeup, renderer->show_erased_marks,
+                                    renderer->hide_unchanged_marks, renderer->hide_all_marks,
+                                    r.config->without_closeups, renderer->background_style, r.width, r.height,
+                                    r.resolution);
+}
+
+void encode(const KvGfxViewImage* raster)
+{
+    gsize length = 0;
+    g_free(kv_jpeg_compress_to_memory(raster->pixels, raster->width, raster->height, jpeg_quality, &length));
 }
 
 void BM_EncodeRasters(benchmark::State& state)
 {
     for (auto _ : state) {
-        for (cairo_surface_t* raster : rasters) {
-            gsize length = 0;
-            g_free(encode(raster, &length));
-        }
+        for (const KvGfxViewImage* raster : rasters)
+            encode(raster);
     }
 }
 
-void BM_RasteriseAndEncode(benchmark::State& state)
+void BM_CreateAndEncodeRasters(benchmark::State& state)
 {
     for (auto _ : state) {
-        for (cairo_surface_t* raster : rasters) {
-            double w, h;
-            cairo_surface_t* made = rasterise(cairo_image_surface_get_width(raster) * 72.0 / resolution,
-                                              cairo_image_surface_get_height(raster) * 72.0 / resolution, &w, &h);
-            gsize length = 0;
-            g_free(encode(made, &length));
-            cairo_surface_destroy(made);
+        for (const Request& request : requests) {
+            KvGfxViewImage* raster = create_raster(request);
+            encode(raster);
+            kv_gfx_view_free_image(raster);
         }
     }
 }
 
 void BM_PrintToPdf(benchmark::State& state)
 {
-    std::string path = folder + "/report.pdf";
+    const std::string path = folder + "/report.pdf";
     for (auto _ : state) {
-        KvPrintoutPainterParams* params = painter_params();
-        if (!kv_printout_painter_create_pdf_file(path.c_str(), params))
+        if (!print(path, false))
             state.SkipWithError(kv_error_get());
-        kv_printout_painter_params_destroy(params);
     }
     state.counters["PDF MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 
 BENCHMARK(BM_EncodeRasters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_RasteriseAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_CreateAndEncodeRasters)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// Prints the report once, keeping the rasters it draws.
+// Prints the report once, recording the view images, and makes their
+// rasters.
 bool make_rasters()
 {
-    keep_rasters = true;
-    std::string path = folder + "/report.pdf";
-    KvPrintoutPainterParams* params = painter_params();
-    bool ok = kv_printout_painter_create_pdf_file(path.c_str(), params);
-    kv_printout_painter_params_destroy(params);
-    keep_rasters = false;
-    if (!ok)
+    const std::string path = folder + "/first.pdf";
+    if (!print(path, true, &recorded)) {
         fprintf(stderr, "%s\n", kv_error_get());
-    return ok && rasters.size() == view_count;
+        return false;
+    }
+    for (const Request& request : requests) {
+        KvGfxViewImage* raster = create_raster(request);
+        if (!raster) {
+            fprintf(stderr, "%s\n", kv_error_get());
+            return false;
+        }
+        rasters.push_back(raster);
+    }
+    char* pages = nullptr;
+    const std::string command = "pdfinfo " + path;
+    if (g_spawn_command_line_sync(command.c_str(), &pages, nullptr, nullptr, nullptr) && pages) {
+        const char* line = strstr(pages, "Pages:");
+        if (line)
+            printf("Report: %.*s", int(strcspn(line, "\n") + 1), line);
+    }
+    g_free(pages);
+    return requests.size() == view_count;
 }
 
 }  // namespace
@@ -211,21 +372,25 @@ int main(int argc, char** argv)
     folder = made;
     g_free(made);
     kv_printout_painter_set_bundled_fonts_folder(KV_BUNDLED_FONTS_FOLDER);
-    photo = decoded_photograph();
-    document_text = report_document();
+    load_view_font();
+    Report built;
+    report = &built;
     if (!make_rasters())
         return 1;
-    printf("View rasters: %d of %d x %d pixels\n", view_count, cairo_image_surface_get_width(rasters[0]),
-           cairo_image_surface_get_height(rasters[0]));
+    printf("View rasters: %zu of %d x %d pixels at %d dpi\n", rasters.size(), rasters[0]->width,
+           rasters[0]->height, resolution);
 
     kvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_PrintToPdf", "BM_EncodeRasters", 20);
-    reporter.print_ratio("BM_RasteriseAndEncode", "BM_EncodeRasters", 20);
+    reporter.print_ratio("BM_PrintToPdf", "BM_EncodeRasters", 24);
+    reporter.print_ratio("BM_CreateAndEncodeRasters", "BM_EncodeRasters", 24);
 
-    for (cairo_surface_t* raster : rasters)
-        cairo_surface_destroy(raster);
-    cairo_surface_destroy(photo);
+    for (KvGfxViewImage* raster : rasters)
+        kv_gfx_view_free_image(raster);
+    kv_printout_transformer_destroy_result(recorded);
+    kv_gui_hooks_set(nullptr);
+    cairo_font_face_destroy(view_font);
+    kv_resources_clean_up();
     std::filesystem::remove_all(folder);
     benchmark::Shutdown();
     return 0;

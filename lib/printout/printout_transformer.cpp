@@ -9,6 +9,7 @@
 #include "foundation/resources.h"
 #include "foundation/xml.h"
 #include "foundation/xslt.h"
+#include "gfx/gfx_display_list.h"
 #include "model/closeup.h"
 #include "model/codeset.h"
 #include "model/layout.h"
@@ -32,95 +33,14 @@ namespace {
 
 constexpr char stylesheet_name[] = "markup.xsl";
 constexpr char credit_line[] = "Made with Kavelstrom - https://kavelstrom.org";
-constexpr KvPrintoutViewImageDrawFunc draw_view_image = nullptr;
 
 using RendererPtr = std::unique_ptr<KvPrintoutViewRenderer, decltype(&kv_printout_view_renderer_destroy)>;
+using MarkListPtr = std::unique_ptr<KvMarkDisplayList, decltype(&kv_mark_display_list_destroy)>;
+using ViewListPtr = std::unique_ptr<KvViewDisplayList, decltype(&kv_view_display_list_destroy)>;
 
-// ---------------------------------------------------------------------------
-// Display lists: the view appearances a report shows, and the mark
-// appearances drawn for one of its views.
-
-struct ViewItem {
-    KvViewAppearance* appearance;
-    bool earlier;  // from an earlier report that last showed the view
-};
-
-struct MarkItem {
-    KvMarkAppearance* appearance;
-    bool erased;  // the last appearance before the mark was erased
-};
-
-KvReport* previous_report(const KvReport* report)
+MarkListPtr new_mark_list()
 {
-    return report->prev && report->prev->prev ? report->prev : nullptr;
-}
-
-// The report's view appearances; with `include_earlier` then, from the
-// newest earlier report back, those whose view no later report up to this
-// one shows.
-std::vector<ViewItem> populate_view_list(KvReport* report, bool include_earlier)
-{
-    std::vector<ViewItem> items;
-    KV_DLIST_FOR(appearance, report->view_appearances_head)
-        items.push_back({appearance, false});
-    if (!include_earlier)
-        return items;
-    for (KvReport* earlier = previous_report(report); earlier; earlier = previous_report(earlier)) {
-        KV_DLIST_FOR(appearance, earlier->view_appearances_head) {
-            bool shown_later = false;
-            for (KvReport* later = earlier->next; later && later->next && !shown_later; later = later->next) {
-                shown_later = kv_report_get_view_appearance_for_view(later, appearance->view) != nullptr;
-                if (later == report)
-                    break;
-            }
-            if (!shown_later)
-                items.push_back({appearance, true});
-        }
-    }
-    return items;
-}
-
-// The view's mark appearances in report order, then in each appearance's
-// order: those of the report (with `hide_unchanged` only the ones drawn
-// differently from the previous report) and, with `show_erased`, the last
-// appearances of marks that a later report no longer carries.
-std::vector<MarkItem> populate_mark_list(const KvReportType* report_type, const KvView* view, KvReport* report,
-                                         bool hide_all, bool show_erased, bool hide_unchanged)
-{
-    std::vector<MarkItem> items;
-    if (hide_all)
-        return items;
-    KvReport* previous = previous_report(report);
-    KvReport* first = report;
-    if (show_erased)
-        first = hide_unchanged ? (previous ? previous : report) : report_type->reports_head->next;
-    for (KvReport* visited = first; visited && visited->next; visited = visited->next) {
-        if (KvViewAppearance* appearance = kv_report_get_view_appearance_for_view(visited, view)) {
-            KV_DLIST_FOR(mark_appearance, appearance->mark_appearances_head) {
-                if (visited == report) {
-                    const KvMarkAppearance* before =
-                        hide_unchanged && previous
-                            ? kv_report_get_mark_appearance_for_mark(previous, mark_appearance->mark)
-                            : nullptr;
-                    if (!before || kv_mark_appearance_is_different(before, mark_appearance))
-                        items.push_back({mark_appearance, false});
-                } else if (!kv_report_get_mark_appearance_for_mark(visited->next, mark_appearance->mark)) {
-                    items.push_back({mark_appearance, true});
-                }
-            }
-        }
-        if (visited == report)
-            break;
-    }
-    return items;
-}
-
-// By item ID; equal IDs keep their order.
-void sort_marks_by_id(std::vector<MarkItem>& marks)
-{
-    std::stable_sort(marks.begin(), marks.end(), [](const MarkItem& a, const MarkItem& b) {
-        return a.appearance->mark->item_id < b.appearance->mark->item_id;
-    });
+    return MarkListPtr(kv_mark_display_list_new(), kv_mark_display_list_destroy);
 }
 
 // ---------------------------------------------------------------------------
@@ -169,6 +89,13 @@ private:
         return !present(text) || add_latin1(parent, name, text);
     }
 
+    // Appends the view's marks as the printout's mark choices list them.
+    void add_marks(KvMarkDisplayList* list, const KvView* view) const
+    {
+        kv_mark_display_list_populate(list, p_->report_type, view, p_->report, p_->hide_all_marks,
+                                      p_->show_erased_marks, p_->hide_unchanged_marks, 0);
+    }
+
     bool write_text_sheet(xmlNode* root);
     bool write_blocks(xmlNode* parent, const KvTextSheetSegment* segment);
     bool write_block(xmlNode* parent, const KvTextSheetBlock* block);
@@ -176,18 +103,19 @@ private:
     bool write_legend(xmlNode* parent, const KvViewAppearance* current, int codeset_level, int mark_level);
     bool write_item_id(xmlNode* parent, gint32 item_id);
     bool write_closeup(xmlNode* parent, const KvCloseup* closeup);
-    bool write_mark(xmlNode* parent, const MarkItem& mark);
-    bool write_marks_and_closeups(xmlNode* parent, const std::vector<MarkItem>& marks,
+    bool write_mark(xmlNode* parent, const KvMarkDisplayListItem* mark);
+    bool write_marks_and_closeups(xmlNode* parent, const KvMarkDisplayList* marks,
                                   const std::vector<KvCloseup*>& closeups, int show_comments);
     bool write_text_page_marks_and_closeups(xmlNode* root);
-    bool write_view_page(xmlNode* root, size_t view_index, KvCloseup* closeup, bool without_closeups);
+    bool write_view_page(xmlNode* root, KvViewAppearance* appearance, const KvMarkDisplayList* marks,
+                         KvCloseup* closeup, bool without_closeups);
     bool write_view_pages(xmlNode* root);
     bool write_simple_data(xmlNode* root);
 
     const KvPrintoutTransformerParams* p_;
     KvPrintoutViewRenderer* renderer_;
-    std::vector<ViewItem> views_;
-    std::vector<std::vector<MarkItem>> marks_;  // the mark list of each view item
+    ViewListPtr views_{kv_view_display_list_new(), kv_view_display_list_destroy};
+    std::vector<MarkListPtr> marks_;  // the mark list of each listed view, in list order
     kv::RemarkListPtr report_remarks_;
 };
 
@@ -208,10 +136,10 @@ xmlDoc* ModelWriter::build()
     if (!write_text_sheet(root))
         return nullptr;
 
-    views_ = populate_view_list(p_->report, p_->show_erased_views);
-    for (const ViewItem& item : views_) {
-        marks_.push_back(populate_mark_list(p_->report_type, item.appearance->view, p_->report, p_->hide_all_marks,
-                                            p_->show_erased_marks, p_->hide_unchanged_marks));
+    kv_view_display_list_populate(views_.get(), p_->report, p_->show_erased_views);
+    KV_DLIST_FOR(item, views_->items_head) {
+        marks_.push_back(new_mark_list());
+        add_marks(marks_.back().get(), item->view_appearance->view);
     }
     report_remarks_.reset(kv_object_file_get_remark_list_for_report(p_->object_file, p_->report_type, p_->report, 1));
 
@@ -295,9 +223,10 @@ kv::RemarkListPtr ModelWriter::get_remarks_for_legend(const KvViewAppearance* cu
         if (listed.insert(remark->code).second)
             kv_remark_list_add_remark_sorted(remarks.get(), kv_remark_clone(remark));
     };
-    for (size_t i = 0; i < views_.size(); ++i) {
-        for (const MarkItem& item : marks_[i]) {
-            KV_DLIST_FOR(tag, item.appearance->remarktags_head) {
+    size_t view_index = 0;
+    KV_DLIST_FOR(view_item, views_->items_head) {
+        KV_DLIST_FOR(item, marks_[view_index++]->items_head) {
+            KV_DLIST_FOR(tag, item->mark_appearance->remarktags_head) {
                 KV_DLIST_FOR(code, tag->codes_head) {
                     const KvRemark* remark =
                         code->code ? kv_remark_list_get_remark_for_code(report_remarks_.get(), code->code) : nullptr;
@@ -305,7 +234,7 @@ kv::RemarkListPtr ModelWriter::get_remarks_for_legend(const KvViewAppearance* cu
                         continue;
                     insert(remark);
                     any_mark.insert(remark->code);
-                    if (views_[i].appearance == current)
+                    if (view_item->view_appearance == current)
                         this_view.insert(remark->code);
                 }
             }
@@ -364,32 +293,37 @@ bool ModelWriter::write_closeup(xmlNode* parent, const KvCloseup* closeup)
            add_optional_latin1(element, "comment", text(closeup->comment));
 }
 
-bool ModelWriter::write_mark(xmlNode* parent, const MarkItem& mark)
+bool ModelWriter::write_mark(xmlNode* parent, const KvMarkDisplayListItem* mark)
 {
+    const KvMarkAppearance* appearance = mark->mark_appearance;
     xmlNode* element = kv_xml_add_child_element(parent, "mark");
-    return element && write_item_id(element, mark.appearance->mark->item_id) &&
-           add_optional_latin1(element, "comment", text(mark.appearance->description)) &&
-           (!mark.erased ||
-            add_optional_latin1(element, "removal-comment", text(mark.appearance->mark->removal_comment)));
+    return element && write_item_id(element, appearance->mark->item_id) &&
+           add_optional_latin1(element, "comment", text(appearance->description)) &&
+           (!mark->erased || add_optional_latin1(element, "removal-comment", text(appearance->mark->removal_comment)));
 }
 
 // Both lists in ascending order of item ID, a mark before a close-up of the
 // same ID; nothing when both are empty.
-bool ModelWriter::write_marks_and_closeups(xmlNode* parent, const std::vector<MarkItem>& marks,
+bool ModelWriter::write_marks_and_closeups(xmlNode* parent, const KvMarkDisplayList* marks,
                                            const std::vector<KvCloseup*>& closeups, int show_comments)
 {
-    if (marks.empty() && closeups.empty())
+    if (kv::dlist::is_empty(marks->items_head) && closeups.empty())
         return true;
     xmlNode* element = kv_xml_add_child_element(parent, "marks-and-closeups");
     if (!element || !kv_xml_set_attribute_to_boolean(element, "show-comments", show_comments))
         return false;
-    size_t m = 0;
+    const KvMarkDisplayListItem* mark = marks->items_head->next;
     size_t c = 0;
-    while (m < marks.size() || c < closeups.size()) {
+    while (mark->next || c < closeups.size()) {
         const bool mark_first = c == closeups.size() ||
-                                (m < marks.size() && marks[m].appearance->mark->item_id <= closeups[c]->item_id);
-        if (!(mark_first ? write_mark(element, marks[m++]) : write_closeup(element, closeups[c++])))
+                                (mark->next && mark->mark_appearance->mark->item_id <= closeups[c]->item_id);
+        if (mark_first) {
+            if (!write_mark(element, mark))
+                return false;
+            mark = mark->next;
+        } else if (!write_closeup(element, closeups[c++])) {
             return false;
+        }
     }
     return true;
 }
@@ -398,18 +332,18 @@ bool ModelWriter::write_marks_and_closeups(xmlNode* parent, const std::vector<Ma
 bool ModelWriter::write_text_page_marks_and_closeups(xmlNode* root)
 {
     std::vector<KvCloseup*> closeups;
-    std::vector<MarkItem> marks;
-    for (size_t i = 0; i < views_.size(); ++i) {
-        closeups = closeups_by_id(views_[i].appearance, std::move(closeups));
-        marks.insert(marks.end(), marks_[i].begin(), marks_[i].end());
+    MarkListPtr marks = new_mark_list();
+    KV_DLIST_FOR(item, views_->items_head) {
+        closeups = closeups_by_id(item->view_appearance, std::move(closeups));
+        add_marks(marks.get(), item->view_appearance->view);
     }
-    sort_marks_by_id(marks);
-    return write_marks_and_closeups(root, marks, closeups, p_->show_comments_on_text_page);
+    kv_mark_display_list_sort_by_id(marks.get());
+    return write_marks_and_closeups(root, marks.get(), closeups, p_->show_comments_on_text_page);
 }
 
-bool ModelWriter::write_view_page(xmlNode* root, size_t view_index, KvCloseup* closeup, bool without_closeups)
+bool ModelWriter::write_view_page(xmlNode* root, KvViewAppearance* appearance, const KvMarkDisplayList* marks,
+                                  KvCloseup* closeup, bool without_closeups)
 {
-    KvViewAppearance* appearance = views_[view_index].appearance;
     KvPrintoutViewRendererConfig* config =
         kv_printout_view_renderer_config_new(appearance, closeup, without_closeups);
     kv_printout_view_renderer_add_config(renderer_, config);
@@ -427,9 +361,6 @@ bool ModelWriter::write_view_page(xmlNode* root, size_t view_index, KvCloseup* c
         !write_legend(page, appearance, p_->view_page_legend_codeset_filter_level,
                       p_->view_page_legend_mark_filter_level))
         return false;
-    std::vector<MarkItem> marks = marks_[view_index];
-    if (p_->show_erased_marks)
-        sort_marks_by_id(marks);
     return write_marks_and_closeups(page, marks,
                                     without_closeups ? std::vector<KvCloseup*>() : closeups_by_id(appearance),
                                     p_->show_comments_on_view_pages);
@@ -439,15 +370,21 @@ bool ModelWriter::write_view_page(xmlNode* root, size_t view_index, KvCloseup* c
 // one, the view itself, then one page per close-up.
 bool ModelWriter::write_view_pages(xmlNode* root)
 {
-    for (size_t i = 0; i < views_.size(); ++i) {
-        KvViewAppearance* appearance = views_[i].appearance;
+    size_t view_index = 0;
+    KV_DLIST_FOR(item, views_->items_head) {
+        KvViewAppearance* appearance = item->view_appearance;
+        KvMarkDisplayList* marks = marks_[view_index++].get();
+        // Marks from several reports read best by ID; otherwise the
+        // report's own order stands.
+        if (p_->show_erased_marks)
+            kv_mark_display_list_sort_by_id(marks);
         if (appearance->extra_copy_without_closeups && !kv::dlist::is_empty(appearance->closeups_head) &&
-            !p_->hide_closeups && !write_view_page(root, i, nullptr, true))
+            !p_->hide_closeups && !write_view_page(root, appearance, marks, nullptr, true))
             return false;
-        if (!write_view_page(root, i, nullptr, p_->hide_closeups))
+        if (!write_view_page(root, appearance, marks, nullptr, p_->hide_closeups))
             return false;
         KV_DLIST_FOR(closeup, appearance->closeups_head) {
-            if (!write_view_page(root, i, closeup, true))
+            if (!write_view_page(root, appearance, marks, closeup, true))
                 return false;
         }
     }
@@ -555,5 +492,6 @@ KvPrintoutTransformerResult* kv_printout_transformer_run(const KvPrintoutTransfo
     xmlDoc* commands = kv_xslt_apply_stylesheet(stylesheet.get(), model.get());
     if (!commands)
         return nullptr;
-    return kv_printout_transformer_result_new(archive.release(), commands, renderer.release(), draw_view_image);
+    return kv_printout_transformer_result_new(archive.release(), commands, renderer.release(),
+                                              kv_printout_view_renderer_draw_config);
 }

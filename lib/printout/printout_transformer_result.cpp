@@ -1,6 +1,9 @@
 #include "printout/printout_transformer_result.h"
 
 #include "foundation/dlist.h"
+#include "gfx/gfx_view_raster.h"
+
+#include <memory>
 
 KvPrintoutTransformerResult* kv_printout_transformer_result_new(zip_t* layout_archive, xmlDoc* command_document,
                                                                 KvPrintoutViewRenderer* view_renderer,
@@ -89,4 +92,27 @@ void kv_printout_view_renderer_config_destroy(KvPrintoutViewRendererConfig* conf
 int kv_printout_view_renderer_config_get_index(const KvPrintoutViewRendererConfig* config)
 {
     return kv::dlist::index_of(config);
+}
+
+int kv_printout_view_renderer_draw_config(KvPrintoutViewRenderer* renderer, cairo_t* cr, double x, double y,
+                                          double width, double height, int resolution, int jpeg_quality,
+                                          KvPrintoutViewRendererConfig* config, double* drawn_width,
+                                          double* drawn_height)
+{
+    std::unique_ptr<KvGfxViewImage, decltype(&kv_gfx_view_free_image)> image(
+        kv_gfx_view_create_image(renderer->object_file, renderer->report_type, renderer->report,
+                                 config->view_appearance, config->closeup, renderer->show_erased_marks,
+                                 renderer->hide_unchanged_marks, renderer->hide_all_marks, config->without_closeups,
+                                 renderer->background_style, width, height, resolution),
+        kv_gfx_view_free_image);
+    if (!image)
+        return 0;
+    if (jpeg_quality != 0 && !kv_gfx_view_generate_jpeg_data(image.get(), jpeg_quality))
+        return 0;
+    kv_gfx_view_draw_image(cr, x, y, image.get());
+    if (drawn_width)
+        *drawn_width = kv_gfx_view_get_draw_width(image.get());
+    if (drawn_height)
+        *drawn_height = kv_gfx_view_get_draw_height(image.get());
+    return 1;
 }

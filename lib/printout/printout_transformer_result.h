@@ -48,6 +48,15 @@ typedef int (*KvPrintoutViewImageDrawFunc)(KvPrintoutViewRenderer* renderer, cai
                                            KvPrintoutViewRendererConfig* config, double* drawn_width,
                                            double* drawn_height);
 
+// The view renderer's KvPrintoutViewImageDrawFunc: the raster of the
+// configuration's view appearance (or close-up) with the renderer's mark
+// choices and background style, close-ups hidden for a configuration
+// without them.
+int kv_printout_view_renderer_draw_config(KvPrintoutViewRenderer* renderer, cairo_t* cr, double x, double y,
+                                          double width, double height, int resolution, int jpeg_quality,
+                                          KvPrintoutViewRendererConfig* config, double* drawn_width,
+                                          double* drawn_height);
+
 struct KvPrintoutTransformerResult {
     zip_t* layout_archive;                  // owned; NULL without a layout
     xmlDoc* command_document;               // owned

@@ -15,6 +15,7 @@
 #include "model/report.h"
 #include "model/report_type.h"
 #include "model/view.h"
+#include "support/image_fixtures.h"
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@
 #include <vector>
 
 namespace {
+
+using kvtest::image_of_bytes;
+using kvtest::photograph;
 
 struct ViewImageDeleter {
     void operator()(KvGfxViewImage* p) const { kv_gfx_view_free_image(p); }
@@ -55,26 +59,6 @@ int channel(guint32 rgb, int shift)
 guint32 pixel(const KvGfxViewImage* image, int x, int y)
 {
     return image->pixels[size_t(y) * image->width + x] & 0xFFFFFF;
-}
-
-// An image over an anonymous file holding `bytes`.
-KvImage* image_of_bytes(const std::string& bytes, gint32 width, gint32 height)
-{
-    FILE* file = kv_platform_create_temp_file();
-    EXPECT_TRUE(file) << kv_error_get();
-    EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-    rewind(file);
-    return kv_image_new(file, guint32(bytes.size()), width, height);
-}
-
-// A photograph of one colour.
-KvImage* photograph(gint32 width, gint32 height, guint32 color)
-{
-    std::vector<guint32> pixels(size_t(width) * height, color);
-    gsize length = 0;
-    kv::GPtr<guint8> jpeg(kv_jpeg_compress_to_memory(pixels.data(), width, height, 100, &length));
-    EXPECT_TRUE(jpeg) << kv_error_get();
-    return image_of_bytes(std::string(reinterpret_cast<const char*>(jpeg.get()), length), width, height);
 }
 
 // An object file with one view of an image in one report.

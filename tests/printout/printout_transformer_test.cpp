@@ -13,6 +13,7 @@
 #include "model/report.h"
 #include "model/report_type.h"
 #include "printout/printing_utils.h"
+#include "printout/report_builders.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,97 +25,20 @@
 
 namespace {
 
+using kvtest::add_closeup;
+using kvtest::add_mark;
+using kvtest::add_mark_appearance;
+using kvtest::block;
+using kvtest::field;
 using kvtest::langstr;
 using kvtest::langstr_of;
+using kvtest::remark;
+using kvtest::row;
+using kvtest::settings_preferring;
 using ObjectFilePtr = kvtest::Owner<KvObjectFile, kv_object_file_destroy>;
 using LayoutPtr = kvtest::Owner<KvLayoutSummary, kv_layout_summary_destroy>;
 using RendererPtr = kvtest::Owner<KvPrintoutViewRenderer, kv_printout_view_renderer_destroy>;
 using ResultPtr = kvtest::Owner<KvPrintoutTransformerResult, kv_printout_transformer_destroy_result>;
-
-KvSettings* settings_preferring(std::initializer_list<const char*> tags)
-{
-    KvSettings* settings = kv_settings_new("/nonexistent");
-    kv_settings_destroy_preferred_languages(settings);
-    for (const char* tag : tags)
-        kv_settings_add_preferred_language(settings, kv_settings_language_new(tag));
-    return settings;
-}
-
-KvRemark* remark(const char* code, KvLangstr* description)
-{
-    KvRemark* r = kv_remark_new();
-    r->code = g_strdup(code);
-    r->description = description;
-    return r;
-}
-
-KvMark* add_mark(KvView* view, gint32 item_id, const char* removal_comment = nullptr)
-{
-    KvMark* mark = kv_mark_new();
-    mark->item_id = item_id;
-    if (removal_comment)
-        mark->removal_comment = langstr("en", removal_comment);
-    kv_view_add_mark(view, mark);
-    return mark;
-}
-
-KvMarkAppearance* add_mark_appearance(KvViewAppearance* appearance, KvMark* mark, const char* description,
-                                      std::initializer_list<const char*> codes = {})
-{
-    KvMarkAppearance* a = kv_mark_appearance_new(mark);
-    if (description)
-        a->description = langstr("en", description);
-    if (codes.size()) {
-        KvRemarktag* tag = kv_remarktag_new();
-        for (const char* code : codes) {
-            KvRemarktagCode* c = kv_remarktag_code_new();
-            c->code = g_strdup(code);
-            kv_remarktag_add_code(tag, c);
-        }
-        kv_mark_appearance_add_remarktag(a, tag);
-    }
-    kv_view_appearance_add_mark_appearance(appearance, a);
-    return a;
-}
-
-KvCloseup* add_closeup(KvViewAppearance* appearance, gint32 item_id, const char* comment)
-{
-    KvCloseup* closeup = kv_closeup_new();
-    closeup->item_id = item_id;
-    if (comment)
-        closeup->comment = langstr("en", comment);
-    kv_view_appearance_add_closeup(appearance, closeup);
-    return closeup;
-}
-
-KvTextSheetField* field(gint32 type, const char* text, int selected = 0)
-{
-    KvTextSheetField* f = kv_text_sheet_field_new(type);
-    f->value = text ? langstr("en", text) : nullptr;
-    f->selected = selected;
-    return f;
-}
-
-// A text-sheet row or block with an English header (none for NULL).
-template <auto New, auto Add, class Child>
-auto with_header(const char* header, std::initializer_list<Child*> children)
-{
-    kvtest::LangstrPtr h(header ? langstr("en", header) : nullptr);
-    auto* element = New(h.get());
-    for (Child* child : children)
-        Add(element, child);
-    return element;
-}
-
-KvTextSheetRow* row(const char* header, std::initializer_list<KvTextSheetField*> fields)
-{
-    return with_header<kv_text_sheet_row_new, kv_text_sheet_row_add_field>(header, fields);
-}
-
-KvTextSheetBlock* block(const char* header, std::initializer_list<KvTextSheetRow*> rows)
-{
-    return with_header<kv_text_sheet_block_new, kv_text_sheet_block_add_row>(header, rows);
-}
 
 // One locked report type with two reports. Item IDs in "M%d" style:
 // marks 1, 3, 4, 6, 7 and close-ups 2, 5; marks 1, 6 and 7 have removal
