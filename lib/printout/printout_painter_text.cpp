@@ -473,8 +473,12 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
         KvPrintoutPainterRectangle* area = &sheet->free_area;
         size_t remaining = layouts.size() - next;
         size_t rows = remaining;
-        if (item_height > 0.0)
-            rows = area->height > 0.0 ? std::min(remaining, static_cast<size_t>(area->height / item_height)) : 0;
+        if (item_height > 0.0) {
+            // A temporary sheet's height is practically unlimited: compare
+            // before converting, so the count stays in range.
+            double fit = area->height > 0.0 ? std::floor(area->height / item_height) : 0.0;
+            rows = fit >= double(remaining) ? remaining : static_cast<size_t>(fit);
+        }
         if (rows == 0) {
             if (!force && !kv_printout_painter_sheet_is_at_top(sheet)) {
                 force = !kv_printout_painter_page_break(context);

@@ -183,6 +183,23 @@ TEST_F(PainterText, ListWithFewRowsLeftGoesOnOnTheNextPage)
     EXPECT_GT(items[19].x_min, items[13].x_max);
 }
 
+// A box lays its content out on a sheet of unlimited height: the list still
+// fills whole columns, the fewest rows that fit the width.
+TEST_F(PainterText, ListInABoxFillsColumns)
+{
+    double line = line_height();
+    ASSERT_EQ(pdf(report("<box>" + list_of(30) + "</box>"), {.orientation = 1}), "");
+    std::map<int, PdfWord> items = list_items(pdf_words(path_));
+    ASSERT_EQ(items.size(), 30u);
+    for (int i = 1; i <= 30; ++i) {
+        int column = (i - 1) / 10;
+        int row = (i - 1) % 10;
+        EXPECT_NEAR(items[i].x_min, items[1 + column * 10].x_min, 0.01) << i;
+        EXPECT_NEAR(items[i].y_min - items[1].y_min, row * line, 0.05) << i;
+    }
+    EXPECT_GT(items[11].x_min, items[1].x_max);
+}
+
 TEST_F(PainterText, ListOfNoItemsDrawsNothing)
 {
     ASSERT_EQ(pdf(report("<multi-column-list font=\"regular text\"/>" + paragraph("After"))), "");
