@@ -1074,7 +1074,9 @@ int kv_printout_painter_keep_with_next(KvPrintoutPainterContext* context, int tr
         kv_printout_painter_page_break(context);
     KvPrintoutSheet* current = context->current_sheet;
     // A block higher than a fresh page is drawn at its top all the same.
-    if (kv_printout_painter_sheet_is_at_top(current) || current != &context->page_sheet) {
+    // Page furniture never breaks a page, so its blocks are drawn in place.
+    if (kv_printout_painter_sheet_is_at_top(current) || current != &context->page_sheet ||
+        context->running_page_furniture) {
         do_draw_sheet(sheet, current, 0.0, current->free_area.y);
         kv_printout_painter_rectangle_shrink_from_the_top(&current->free_area, height);
         destroy_temp_sheet(sheet);

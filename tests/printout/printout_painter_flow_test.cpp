@@ -79,6 +79,28 @@ TEST_F(PainterFlow, PageBreaksOnAnEmptyPageAddNoPage)
     EXPECT_EQ(result.page_count(), 2);
 }
 
+// A block kept with the next one inside page furniture is drawn once per
+// page, at the same place.
+TEST_F(PainterFlow, KeepWithNextInPageFurnitureIsDrawnOncePerPage)
+{
+    std::string furniture = "<on-every-page>" + paragraph("Header") + "<keep-with-next>" + paragraph("Kept") +
+                            "</keep-with-next></on-every-page>";
+    ASSERT_EQ(pdf(report(furniture + paragraph("One") + "<page-break/>" + paragraph("Two") + "<page-break/>" +
+                         paragraph("Three"))),
+              "");
+    EXPECT_EQ(pdf_text(path_), "Header\nKept\nOne\nHeader\nKept\nTwo\nHeader\nKept\nThree\n");
+    std::vector<PdfWord> words = pdf_words(path_);
+    std::vector<double> kept;
+    for (const PdfWord& word : words) {
+        if (word.text == "Kept")
+            kept.push_back(word.y_min);
+    }
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_NEAR(kept[1], kept[0], tolerance);
+    EXPECT_NEAR(kept[2], kept[0], tolerance);
+    EXPECT_NEAR(find_word(words, "Two").y_min, find_word(words, "One").y_min, tolerance);
+}
+
 TEST_F(PainterFlow, FooterOnEveryPageWithItsPageNumber)
 {
     std::string footer = "<on-every-page><page-margins top=\"15mm\" left=\"20mm\" right=\"20mm\" bottom=\"10mm\"/>"
