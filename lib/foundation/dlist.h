@@ -103,6 +103,13 @@ bool is_empty(const T* head)
     return !head->next || !head->next->next;
 }
 
+// The element before `item`, or NULL when `item` is the first.
+template <class T>
+T* previous(const T* item)
+{
+    return item->prev && item->prev->prev ? item->prev : nullptr;
+}
+
 // Destroys every element with `destroy` (which must unlink it) and leaves
 // the list empty.
 template <class T, class Destroy>

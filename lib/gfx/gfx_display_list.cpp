@@ -47,15 +47,9 @@ Item* remove_item(Item* item)
     return before;
 }
 
-// A report of the list, not a sentinel.
-KvReport* previous_report(const KvReport* report)
-{
-    return report->prev && report->prev->prev ? report->prev : nullptr;
-}
-
 KvReport* first_report(KvReport* report)
 {
-    while (KvReport* previous = previous_report(report))
+    while (KvReport* previous = kv::dlist::previous(report))
         report = previous;
     return report;
 }
@@ -134,7 +128,7 @@ void kv_mark_display_list_populate(KvMarkDisplayList* list, const KvReportType*,
 {
     if (hide_all_marks || !report || !view)
         return;
-    KvReport* previous = previous_report(report);
+    KvReport* previous = kv::dlist::previous(report);
     KvReport* first = report;
     if (show_erased_marks)
         first = hide_unchanged_marks ? (previous ? previous : report) : first_report(report);
@@ -223,7 +217,7 @@ void kv_view_display_list_populate(KvViewDisplayList* list, KvReport* report, in
     }
     if (!include_earlier_reports)
         return;
-    for (KvReport* r = previous_report(report); r; r = previous_report(r)) {
+    for (KvReport* r = kv::dlist::previous(report); r; r = kv::dlist::previous(r)) {
         std::vector<const KvView*> here;
         KV_DLIST_FOR(appearance, r->view_appearances_head) {
             here.push_back(appearance->view);

@@ -146,7 +146,7 @@ KvRemarkList* kv_object_file_get_remark_list_for_report(const KvObjectFile* obje
             kv_remark_list_merge_remark(list, &bare);
         }
     };
-    const KvReport* previous = report->prev && report->prev->prev ? report->prev : nullptr;
+    const KvReport* previous = kv::dlist::previous(report);
     if (include_previous && previous) {
         KV_DLIST_FOR(remark, previous->remarks->head)
             merge(remark->code, remark);

@@ -970,7 +970,7 @@ public:
     {
         if constexpr (Keep) {
             // The report's remarks start from the previous report's.
-            if (const KvReport* previous = previous_report(report))
+            if (const KvReport* previous = kv::dlist::previous(report))
                 kv_remark_list_copy_remarks(report->remarks, previous->remarks);
         }
         guint32 count;
@@ -1018,7 +1018,7 @@ public:
                 auto found = erased_in_.find(appearance->mark);
                 return found != erased_in_.end() && found->second == position;
             };
-            const KvReport* previous = previous_report(report);
+            const KvReport* previous = kv::dlist::previous(report);
             if (version_ <= 17) {
                 if (previous)
                     kv_report_copy_view_appearances(report, previous);
@@ -1194,10 +1194,6 @@ private:
         kv_view_add_mark(record.view, mark.release());
     }
 
-    static const KvReport* previous_report(const KvReport* report)
-    {
-        return report->prev && report->prev->prev ? report->prev : nullptr;
-    }
     // The report's position in its type's list, counted on from the report
     // asked before.
     guint32 position_of(const KvReport* report)
