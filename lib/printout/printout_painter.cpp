@@ -465,11 +465,6 @@ const KvPrintoutBundledFont* find_bundled_font(const char* file_name)
     return nullptr;
 }
 
-bool is_bare_file_name(const char* name)
-{
-    return name && *name && !strchr(name, KV_PATH_DELIMITER) && strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
-}
-
 // The path of a font file of either source, checked; "" after an error.
 std::string find_font_file(KvPrintoutPainterContext* context, KvPrintoutFontSource source, const char* file_name)
 {
@@ -488,7 +483,7 @@ std::string find_font_file(KvPrintoutPainterContext* context, KvPrintoutFontSour
         }
     } else {
         // Only a file of the workspace's fonts folder itself.
-        if (!is_bare_file_name(file_name) || !context->params->workspace_fonts_folder) {
+        if (!kv_fs_utils_is_bare_file_name(file_name) || !context->params->workspace_fonts_folder) {
             kv_error_set_utf8_printf("Missing font file:\n\n%s", file_name);
             return {};
         }
