@@ -51,13 +51,16 @@ bool uses_builtin_stylesheet(const KvPrintoutTransformerParams* params)
     return !params->layout || params->layout->type != KV_LAYOUT_TYPE_CUSTOM_MARKUP_TRANSFORM;
 }
 
-std::vector<KvCloseup*> closeups_by_id(const KvViewAppearance* appearance, std::vector<KvCloseup*> closeups = {})
+void append_closeups(std::vector<KvCloseup*>& closeups, const KvViewAppearance* appearance)
 {
     KV_DLIST_FOR(closeup, appearance->closeups_head)
         closeups.push_back(closeup);
+}
+
+void sort_closeups_by_id(std::vector<KvCloseup*>& closeups)
+{
     std::stable_sort(closeups.begin(), closeups.end(),
                      [](const KvCloseup* a, const KvCloseup* b) { return a->item_id < b->item_id; });
-    return closeups;
 }
 
 // A text, or NULL when it is absent or empty.
@@ -87,13 +90,6 @@ private:
     static bool add_optional_latin1(xmlNode* parent, const char* name, const char* text)
     {
         return !present(text) || add_latin1(parent, name, text);
-    }
-
-    // Appends the view's marks as the printout's mark choices list them.
-    void add_marks(KvMarkDisplayList* list, const KvView* view) const
-    {
-        kv_mark_display_list_populate(list, p_->report_type, view, p_->report, p_->hide_all_marks,
-                                      p_->show_erased_marks, p_->hide_unchanged_marks, 0);
     }
 
     bool write_text_sheet(xmlNode* root);
@@ -139,7 +135,8 @@ xmlDoc* ModelWriter::build()
     kv_view_display_list_populate(views_.get(), p_->report, p_->show_erased_views);
     KV_DLIST_FOR(item, views_->items_head) {
         marks_.push_back(new_mark_list());
-        add_marks(marks_.back().get(), item->view_appearance->view);
+        kv_mark_display_list_populate(marks_.back().get(), p_->report_type, item->view_appearance->view, p_->report,
+                                      p_->hide_all_marks, p_->show_erased_marks, p_->hide_unchanged_marks, 0);
     }
     report_remarks_.reset(kv_object_file_get_remark_list_for_report(p_->object_file, p_->report_type, p_->report, 1));
 
@@ -333,10 +330,17 @@ bool ModelWriter::write_text_page_marks_and_closeups(xmlNode* root)
 {
     std::vector<KvCloseup*> closeups;
     MarkListPtr marks = new_mark_list();
+    size_t view_index = 0;
     KV_DLIST_FOR(item, views_->items_head) {
-        closeups = closeups_by_id(item->view_appearance, std::move(closeups));
-        add_marks(marks.get(), item->view_appearance->view);
+        append_closeups(closeups, item->view_appearance);
+        KV_DLIST_FOR(mark, marks_[view_index++]->items_head) {
+            KvMarkDisplayListItem* copy = kv_mark_display_list_item_new(mark->mark_appearance);
+            copy->erased = mark->erased;
+            copy->dimmed = mark->dimmed;
+            kv_mark_display_list_add_item(marks.get(), copy);
+        }
     }
+    sort_closeups_by_id(closeups);
     kv_mark_display_list_sort_by_id(marks.get());
     return write_marks_and_closeups(root, marks.get(), closeups, p_->show_comments_on_text_page);
 }
@@ -361,9 +365,12 @@ bool ModelWriter::write_view_page(xmlNode* root, KvViewAppearance* appearance, c
         !write_legend(page, appearance, p_->view_page_legend_codeset_filter_level,
                       p_->view_page_legend_mark_filter_level))
         return false;
-    return write_marks_and_closeups(page, marks,
-                                    without_closeups ? std::vector<KvCloseup*>() : closeups_by_id(appearance),
-                                    p_->show_comments_on_view_pages);
+    std::vector<KvCloseup*> closeups;
+    if (!without_closeups) {
+        append_closeups(closeups, appearance);
+        sort_closeups_by_id(closeups);
+    }
+    return write_marks_and_closeups(page, marks, closeups, p_->show_comments_on_view_pages);
 }
 
 // Per listed view: a copy without close-ups when the appearance asks for
