@@ -18,6 +18,9 @@
 
 namespace kvtest {
 
+inline constexpr const char* object_file_broken = "File I/O error when reading file: The file is broken.";
+inline constexpr const char* not_object_file = "The file is not a valid object file.";
+
 class ObjectFileIoTest : public ::testing::Test {
 protected:
     std::string path(const char* name = "vase.kavelstrom") const { return dir_.file(name); }
@@ -40,6 +43,20 @@ protected:
         kv_error_clear();
         EXPECT_TRUE(kv_object_file_io_write(object_file, path(name).c_str())) << kv_error_get();
         return kvtest::read_file(path(name));
+    }
+    // Both readers refuse every shortened copy of the file's bytes.
+    void expect_every_truncation_fails(const std::string& bytes)
+    {
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            kvtest::write_file(path(), bytes.substr(0, length));
+            const char* expected = length < 20 ? not_object_file : object_file_broken;
+            kv_error_clear();
+            EXPECT_EQ(kv_object_file_io_read(path().c_str()), nullptr) << length;
+            EXPECT_STREQ(kv_error_get(), expected) << length;
+            kv_error_clear();
+            EXPECT_EQ(kv_object_file_io_read_summary(path().c_str()), nullptr) << length;
+            EXPECT_STREQ(kv_error_get(), expected) << length;
+        }
     }
     // Every entry of the folder, hidden ones included.
     std::vector<std::string> entries() const

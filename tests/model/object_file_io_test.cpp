@@ -38,8 +38,8 @@ using kvtest::ObjectFileBytes;
 using kvtest::ObjectFilePtr;
 using kvtest::SummaryPtr;
 
-constexpr const char* broken = "File I/O error when reading file: The file is broken.";
-constexpr const char* not_object_file = "The file is not a valid object file.";
+constexpr const char* broken = kvtest::object_file_broken;
+using kvtest::not_object_file;
 constexpr std::string_view uuid16{"\x01\x23\x45\x67\x89\xab\xcd\xef\xfe\xdc\xba\x98\x76\x54\x32\x10", 16};
 
 const std::string& jpeg()
@@ -440,16 +440,7 @@ TEST_F(ObjectFileIo, DamagedFilesAreBroken)
 TEST_F(ObjectFileIo, EveryTruncationFailsCleanly)
 {
     const std::string bytes = documented_file().data();
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        kvtest::write_file(path(), bytes.substr(0, length));
-        const char* expected = length < 20 ? not_object_file : broken;
-        kv_error_clear();
-        EXPECT_EQ(kv_object_file_io_read(path().c_str()), nullptr) << length;
-        EXPECT_STREQ(kv_error_get(), expected) << length;
-        kv_error_clear();
-        EXPECT_EQ(kv_object_file_io_read_summary(path().c_str()), nullptr) << length;
-        EXPECT_STREQ(kv_error_get(), expected) << length;
-    }
+    expect_every_truncation_fails(bytes);
     EXPECT_NE(read_bytes(bytes), nullptr) << kv_error_get();
 }
 

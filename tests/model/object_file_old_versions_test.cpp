@@ -51,8 +51,8 @@ using kvtest::samples::unused_uuid;
 using kvtest::samples::views_file;
 using kvtest::samples::views_scenario_codeset;
 
-constexpr const char* broken = "File I/O error when reading file: The file is broken.";
-constexpr const char* not_object_file = "The file is not a valid object file.";
+constexpr const char* broken = kvtest::object_file_broken;
+using kvtest::not_object_file;
 
 // A report type of version 22 with the name older files give theirs.
 void legacy_report_type_start(ObjectFileBytes& b, bool embryonic, uint32_t ongoing)
@@ -290,16 +290,7 @@ TEST_P(EveryOldVersion, SummaryKeepsTheLastReport)
 TEST_P(EveryOldVersion, EveryTruncationFailsCleanly)
 {
     const std::string bytes = scenario().file(v());
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        kvtest::write_file(path(), bytes.substr(0, length));
-        const char* expected = length < 20 ? not_object_file : broken;
-        kv_error_clear();
-        EXPECT_EQ(kv_object_file_io_read(path().c_str()), nullptr) << length;
-        EXPECT_STREQ(kv_error_get(), expected) << length;
-        kv_error_clear();
-        EXPECT_EQ(kv_object_file_io_read_summary(path().c_str()), nullptr) << length;
-        EXPECT_STREQ(kv_error_get(), expected) << length;
-    }
+    expect_every_truncation_fails(bytes);
 }
 
 TEST_F(OldVersions, VersionsBelow9AreTooOld)
