@@ -41,6 +41,21 @@ TEST_F(ErrorChain, PrintfSetMayFormatTheChainItself)
     EXPECT_STREQ(kv_error_get(), "Top 1: Outer: inner\n\nOuter: inner");
 }
 
+const char informative_out_of_memory[] =
+    "The program has run out of memory.\n\n"
+    "Suggestion: Consider increasing memory by adding more RAM to the computer or by\n"
+    "manually increasing the size of the Microsoft Windows page file.\n\n"
+    "Alternatively, it could be that you have too many things open/running on your\n"
+    "computer simultaneously.";
+
+TEST_F(ErrorChain, InformativeOutOfMemorySetsTheMark)
+{
+    kv_error_set("earlier");
+    kv_error_set_informative_out_of_memory();
+    EXPECT_STREQ(kv_error_get(), informative_out_of_memory);
+    EXPECT_EQ(kv_error_did_run_out_of_memory(), 1);
+}
+
 TEST_F(ErrorChain, OutOfMemoryMarkSurvivesAppendOnly)
 {
     kv_error_set_out_of_memory();
@@ -49,8 +64,7 @@ TEST_F(ErrorChain, OutOfMemoryMarkSurvivesAppendOnly)
     kv_error_append("x");
     EXPECT_EQ(kv_error_did_run_out_of_memory(), 1);
     EXPECT_EQ(kv_error_make_more_informative_if_out_of_memory(), 1);
-    EXPECT_EQ(std::string(kv_error_get()).rfind("The program has run out of memory.\n\nSuggestion: ", 0), 0u);
-    EXPECT_NE(std::string(kv_error_get()).find("computer simultaneously."), std::string::npos);
+    EXPECT_STREQ(kv_error_get(), informative_out_of_memory);
     EXPECT_EQ(kv_error_did_run_out_of_memory(), 1);
     kv_error_set("y");
     EXPECT_EQ(kv_error_did_run_out_of_memory(), 0);
@@ -111,6 +125,12 @@ TEST_F(ErrorChain, SystemErrorTexts)
 
     kv_error_set_from_zip_error_code(ZIP_ER_NOZIP);
     EXPECT_STREQ(kv_error_get(), "Not a zip archive");
+
+    zip_error_t zip_error;
+    zip_error_init_with_code(&zip_error, ZIP_ER_CRC);
+    kv_error_set_from_zip_error(&zip_error);
+    zip_error_fini(&zip_error);
+    EXPECT_STREQ(kv_error_get(), "CRC error");
 }
 
 TEST_F(ErrorChain, LimitLineCount)
