@@ -310,6 +310,21 @@ TEST_F(Registry, AValueSurvivesAnotherProcessWriting)
     EXPECT_EQ(read(key, "Theirs"), "child");
 }
 
+TEST_F(Registry, ALockThatCannotBeTakenIsReported)
+{
+    ASSERT_EQ(kv_platform_write_string_to_registry(key, "A", "1"), 1);
+    std::string lock = folder() + "/registry.lock";
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    const std::string reason = "\n\nError " + std::to_string(EISDIR) + ": " + g_strerror(EISDIR);
+
+    EXPECT_EQ(kv_platform_write_string_to_registry(key, "A", "2"), 0);
+    EXPECT_EQ(std::string(kv_error_get()), "Error creating/opening key in the Windows registry." + reason);
+    EXPECT_EQ(kv_platform_delete_value_in_registry(key, "A"), 0);
+    EXPECT_EQ(std::string(kv_error_get()), "Error opening key in the Windows registry." + reason);
+    EXPECT_EQ(read(key, "A"), "1");
+}
+
 TEST_F(Registry, NamesTheFileCannotHoldAreRefused)
 {
     const std::pair<const char*, const char*> cases[] = {
