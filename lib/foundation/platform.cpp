@@ -225,22 +225,23 @@ GKeyFile* load_registry(const char* sentence)
 // Holds the writers' lock for its lifetime.
 class RegistryLock {
 public:
-    RegistryLock() : fd_(-1)
+    // `sentence` goes in front of the reason when the lock cannot be taken.
+    explicit RegistryLock(const char* sentence) : fd_(-1)
     {
         std::string folder = registry_folder_path();
         if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-            set_errno_error(errno, registry_create_message);
+            set_errno_error(errno, sentence);
             return;
         }
         std::string path = folder + KV_PATH_DELIMITER + "registry.lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) {
-            set_errno_error(errno, registry_create_message);
+            set_errno_error(errno, sentence);
             return;
         }
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
-                set_errno_error(errno, registry_create_message);
+                set_errno_error(errno, sentence);
                 close(fd_);
                 fd_ = -1;
                 return;
@@ -310,7 +311,7 @@ int kv_platform_write_string_to_registry(const char* key, const char* value_name
         kv_error_append("Error storing value in the Windows registry.");
         return 0;
     }
-    RegistryLock lock;
+    RegistryLock lock(registry_create_message);
     if (!lock.held())
         return 0;
     kv::GKeyFilePtr key_file(load_registry(registry_create_message));
@@ -329,11 +330,9 @@ int kv_platform_delete_value_in_registry(const char* key, const char* value_name
         if (!g_key_file_has_key(key_file.get(), key, value_name, nullptr))
             return 1;
     }
-    RegistryLock lock;
-    if (!lock.held()) {
-        kv_error_append(registry_open_message);
+    RegistryLock lock(registry_open_message);
+    if (!lock.held())
         return 0;
-    }
     kv::GKeyFilePtr key_file(load_registry(registry_open_message));
     if (!key_file)
         return 0;

@@ -277,6 +277,14 @@ TEST_F(FsUtils, OpenAndCloseFiles)
     EXPECT_EQ(kv_fs_utils_close_file(file), 1);
     EXPECT_EQ(kvtest::read_file(path), "x 5");
     EXPECT_EQ(kv_fs_utils_close_file(nullptr), 1);
+
+    // The buffered bytes cannot be written when the file closes.
+    FILE* full = kv_fs_utils_open_file("/dev/full", "wb");
+    ASSERT_NE(full, nullptr) << kv_error_get();
+    ASSERT_EQ(fputs("lost", full), 1);
+    EXPECT_EQ(kv_fs_utils_close_file(full), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot close file.", ENOSPC));
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOSPC);
 }
 
 TEST_F(FsUtils, CreateNewFileRefusesExistingEntriesAndLinks)

@@ -60,6 +60,20 @@ TEST_F(Platform, AnonymousTempFileLeavesNothingInTheTempFolder)
     EXPECT_EQ(count_entries(tmp), before);
 }
 
+TEST_F(Platform, AnonymousTempFileWithoutATempFolderFails)
+{
+    const std::string tmp = g_get_tmp_dir();
+    const std::string away = tmp + ".away";
+    ASSERT_EQ(rename(tmp.c_str(), away.c_str()), 0);
+    FILE* file = kv_platform_create_temp_file();
+    ASSERT_EQ(rename(away.c_str(), tmp.c_str()), 0);
+    if (file)
+        fclose(file);
+    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(std::string(kv_error_get()), "Error generating temp file name.\n\nError " + std::to_string(ENOENT) +
+                                               ": " + g_strerror(ENOENT));
+}
+
 class PrivateTempFolder : public Platform {
 protected:
     void SetUp() override
@@ -211,6 +225,15 @@ TEST(DiskSpace, SpaceThatCannotBeAskedForCountsAsEnough)
     kv_error_clear();
 }
 
+TEST(DiskSpace, TooLittleSpaceInTheFolderIsReported)
+{
+    // Nothing can be written to /proc: it has no free space.
+    kv_error_clear();
+    EXPECT_EQ(kv_platform_has_enough_disk_space_for_printing_in_folder("/proc", 1), 0);
+    EXPECT_STREQ(kv_error_get(), "There is not enough disk space on this computer.");
+    kv_error_clear();
+}
+
 // Registry strings
 
 class Registry : public Platform {
@@ -308,6 +331,21 @@ TEST_F(Registry, AValueSurvivesAnotherProcessWriting)
 
     ASSERT_EQ(kv_platform_write_string_to_registry(key, "Later", "parent again"), 1);
     EXPECT_EQ(read(key, "Theirs"), "child");
+}
+
+TEST_F(Registry, ALockThatCannotBeTakenIsReported)
+{
+    ASSERT_EQ(kv_platform_write_string_to_registry(key, "A", "1"), 1);
+    std::string lock = folder() + "/registry.lock";
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+    const std::string reason = "\n\nError " + std::to_string(EISDIR) + ": " + g_strerror(EISDIR);
+
+    EXPECT_EQ(kv_platform_write_string_to_registry(key, "A", "2"), 0);
+    EXPECT_EQ(std::string(kv_error_get()), "Error creating/opening key in the Windows registry." + reason);
+    EXPECT_EQ(kv_platform_delete_value_in_registry(key, "A"), 0);
+    EXPECT_EQ(std::string(kv_error_get()), "Error opening key in the Windows registry." + reason);
+    EXPECT_EQ(read(key, "A"), "1");
 }
 
 TEST_F(Registry, NamesTheFileCannotHoldAreRefused)

@@ -320,12 +320,14 @@ TEST_F(Processes, AbortKillsTheProgramAndItsChildren)
 TEST_F(Processes, AbortIsOfferedOnlyAfterTheTime)
 {
     state.abort_when = [](HookState*) { return true; };
-    const char* const sleeper[] = {"/bin/sh", "-c", "sleep 1.5", nullptr};
-    // Ends by itself before the two seconds pass.
-    EXPECT_EQ(kv_platform_run_argv_and_wait(sleeper, 2, stack()), 1);
+    // Ends by itself long before the time passes.
+    const char* const short_sleeper[] = {"/bin/sh", "-c", "sleep 1", nullptr};
+    EXPECT_EQ(kv_platform_run_argv_and_wait(short_sleeper, 60, stack()), 1);
     EXPECT_EQ(state.shown, 0);
+    EXPECT_EQ(state.polls, 0);
     // Abort as soon as offered.
-    EXPECT_EQ(kv_platform_run_argv_and_wait(sleeper, 1, stack()), 0);
+    const char* const long_sleeper[] = {"/bin/sh", "-c", "sleep 60", nullptr};
+    EXPECT_EQ(kv_platform_run_argv_and_wait(long_sleeper, 1, stack()), 0);
     EXPECT_EQ(state.shown, 1);
 }
 
