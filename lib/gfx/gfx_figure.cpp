@@ -245,14 +245,6 @@ void merge_stroke_extents(cairo_t* cr, KvGfxRectangle* extents)
     merge_grown(extents, x1, y1, x2, y2);
 }
 
-// A pattern number and level that a pattern can be made of; others come
-// only from damaged files.
-bool is_possible_pattern(const KvFigure* figure)
-{
-    return figure->pattern_number >= 1 && figure->pattern_number <= kv_gfx_pattern_get_count()
-        && figure->pattern_level >= 0;
-}
-
 // Fills the current path with the figure's pattern, keeping the path, and
 // returns the source to the mark colour.
 bool fill_with_pattern(cairo_t* cr, const KvFigure* figure, guint32 color, double alpha, int line_scale,
@@ -330,7 +322,8 @@ int kv_gfx_draw_figure(cairo_t* cr, const KvFigure* figure, guint32 color, int d
     kv_gfx_setup_line(cr, no_line ? KV_GFX_LINE_TYPE_SOLID : figure->line_type, line_scale);
     kv_gfx_set_transparent_color_rgb(cr, color, alpha);
     bool ok = true;
-    if (!outlined && figure->pattern_number != 0 && is_possible_pattern(figure))
+    if (!outlined && figure->pattern_number != 0
+        && kv::gfx::pattern_can_exist(figure->pattern_number, figure->pattern_level))
         ok = fill_with_pattern(cr, figure, color, alpha, line_scale, background);
     if (ok) {
         double width = cairo_get_line_width(cr);

@@ -27,4 +27,10 @@ KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, d
 // Switches the dash off.
 void clear_dash(cairo_t* cr);
 
+// A fill pattern number and density level that a pattern can be made of;
+// others come only from damaged files. A negative level would blow the
+// hatch and line tiles up beyond any size they have; the tint, dots and
+// symbols only tell levels 1 and 2 from the rest.
+bool pattern_can_exist(gint32 pattern_number, gint32 level);
+
 }  // namespace kv::gfx

@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/guards.h"
 #include "gfx/gfx.h"
+#include "gfx/gfx_internal.h"
 #include "gfx/gfx_symbol.h"
 
 #include <algorithm>
@@ -197,6 +198,15 @@ cairo_pattern_t* create_tile_pattern(const TileSpec& spec, guint32 color, double
 
 }  // namespace
 
+bool kv::gfx::pattern_can_exist(gint32 pattern_number, gint32 level)
+{
+    if (pattern_number < 1 || pattern_number > PATTERN_COUNT)
+        return false;
+    const bool sized_by_level = pattern_number == PATTERN_HATCH || pattern_number == PATTERN_HORIZONTAL_LINES
+        || pattern_number == PATTERN_VERTICAL_LINES;
+    return level >= 0 || !sized_by_level;
+}
+
 int kv_gfx_pattern_get_count(void)
 {
     return PATTERN_COUNT;
@@ -205,9 +215,8 @@ int kv_gfx_pattern_get_count(void)
 cairo_pattern_t* kv_gfx_pattern_create(gint32 pattern_number, gint32 level, guint32 color, double alpha,
                                        int line_scale)
 {
-    // Negative levels only come from damaged input: they would blow the tile
-    // up without bound. A line scale below 1 gives no drawable tile.
-    if (pattern_number < 1 || pattern_number > PATTERN_COUNT || level < 0 || line_scale < 1) {
+    // A line scale below 1 gives no drawable tile.
+    if (!kv::gfx::pattern_can_exist(pattern_number, level) || line_scale < 1) {
         set_no_pattern();
         return nullptr;
     }

@@ -435,7 +435,7 @@ TEST(GfxFigure, PatternThatCannotExistDrawsTheFigureWithoutFill)
 {
     Canvas plain(100, 100);
     ASSERT_TRUE(draw(plain, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, 80}}}));
-    for (auto [pattern, level] : {std::pair{12, 0}, {99, 1}, {-3, 0}, {3, -1}, {5, INT32_MIN}}) {
+    for (auto [pattern, level] : {std::pair{12, 0}, {99, 1}, {-3, 0}, {3, -1}, {2, INT32_MIN}}) {
         SCOPED_TRACE(testing::Message() << pattern << " " << level);
         Canvas canvas(100, 100);
         EXPECT_TRUE(draw(canvas, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, 80}},
@@ -447,6 +447,12 @@ TEST(GfxFigure, PatternThatCannotExistDrawsTheFigureWithoutFill)
     EXPECT_TRUE(draw(dense, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, 80}}, .pattern = 3,
                              .level = 1000}));
     EXPECT_EQ(dense.pixel(50, 50), red);
+    // A tint at a level of its own still fills, as densely as it goes.
+    Canvas tinted(100, 100);
+    EXPECT_TRUE(draw(tinted, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, 80}}, .pattern = 1,
+                              .level = -1},
+                     {.colour = blue}));
+    EXPECT_NEAR(channel(tinted.pixel(50, 50), 16), 255 * (1 - 0.6), 1.5);
 }
 
 TEST(GfxFigure, PatternThatCannotBeMadeFailsTheFigure)

@@ -66,6 +66,7 @@ TEST(GfxPattern, TileSizesFollowLineScaleAndLevel)
         // dots and symbols as level 0
         {HATCH, 3, 120, 3, 3}, {HLINES, 3, 120, 1, 2}, {VLINES, 30, 120, 1, 1},
         {HATCH, INT_MAX, 300, 1, 1}, {DOTS, 3, 120, 8, 8}, {SQUARES, 7, 120, 16, 16},
+        {DOTS, -1, 120, 8, 8}, {CROSSES, INT_MIN, 120, 16, 16},
         // small line scales never make an empty tile
         {HLINES, 2, 10, 1, 1}, {HATCH, 2, 1, 1, 1}, {DOTS, 2, 1, 1, 1}, {SQUARES, 2, 7, 1, 1},
         // a fine printer still gets its tiles
@@ -93,7 +94,8 @@ TEST(GfxPattern, TintIsASolidColourAtAFifthPerLevel)
         double alpha, expected;
     };
     const Case cases[] = {{0, 1, 0.2},    {1, 1, 0.4},    {2, 1, 0.6},  {0, 0.4, 0.08},
-                          {1, 0.4, 0.16}, {2, 0.4, 0.24}, {3, 1, 0.6},  {INT_MAX, 0.4, 0.24}};
+                          {1, 0.4, 0.16}, {2, 0.4, 0.24}, {3, 1, 0.6},  {INT_MAX, 0.4, 0.24},
+                          {-1, 1, 0.6},   {INT_MIN, 0.4, 0.24}};
     for (int line_scale : {120, 300}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << "level " << c.level << " alpha " << c.alpha);
@@ -243,9 +245,8 @@ TEST(GfxPattern, DamagedNumbersLevelsAndLineScalesMakeNoPattern)
     const Case cases[] = {
         // unknown pattern numbers (0 is "no fill" and never passed)
         {0, 0, 120}, {12, 0, 120}, {-1, 0, 120}, {INT_MAX, 0, 120}, {INT_MIN, 0, 120},
-        // negative levels would blow the tile up without bound
-        {TINT, -1, 120}, {HATCH, -1, 120}, {HLINES, -3, 120}, {DOTS, -1, 120}, {CROSSES, INT_MIN, 120},
-        {VLINES, INT_MIN, 300},
+        // negative levels would blow the hatch and line tiles up without bound
+        {HATCH, -1, 120}, {HLINES, -3, 120}, {VLINES, INT_MIN, 300},
         // absurd line scales: none at all, negative, or tiles of thousands of pixels
         {TINT, 0, 0}, {HATCH, 0, 0}, {SQUARES, 0, -120}, {DOTS, 0, INT_MIN}, {HATCH, 0, 1000000},
         {VLINES, 0, INT_MAX}, {DOTS, 2, INT_MAX}, {TRIANGLES, 1, 100000},
