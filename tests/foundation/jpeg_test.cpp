@@ -13,6 +13,8 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,51 @@ TEST(JpegDecoder, StreamFailureIsAReadError)
     EXPECT_EQ(w, 8);
     EXPECT_EQ(kv_jpeg_decompress_from_zip_file_path(archive.get(), "missing.jpg", &w, &h), nullptr);
     EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nJPEG failure: Input file read error");
+}
+
+// A file that gives the first `limit` bytes of `data`, then fails to read.
+struct FailingRead {
+    std::string data;
+    size_t limit;
+    size_t position = 0;
+};
+
+ssize_t failing_read(void* cookie, char* buffer, size_t size)
+{
+    auto* source = static_cast<FailingRead*>(cookie);
+    if (source->position >= source->limit) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t count = std::min(size, source->limit - source->position);
+    source->data.copy(buffer, count, source->position);
+    source->position += count;
+    return ssize_t(count);
+}
+
+// The error leaves libjpeg by longjmp while the pixel buffer is already
+// made: it is freed all the same (LeakSanitizer checks).
+TEST(JpegDecoder, AReadErrorInTheScanFreesWhatWasMade)
+{
+    const int side = 128;
+    FailingRead source{jpeg_bytes(noise_pixels(side, side), side, side, 95), 2 * KV_INPUT_STREAM_CHUNK_SIZE};
+    ASSERT_LT(header_segments(source.data).back().end, KV_INPUT_STREAM_CHUNK_SIZE);
+    ASSERT_GT(source.data.size(), 3 * KV_INPUT_STREAM_CHUNK_SIZE);
+    cookie_io_functions_t functions{};
+    functions.read = failing_read;
+    kv::FilePtr file(fopencookie(&source, "rb", functions));
+    ASSERT_TRUE(file);
+
+    gint32 w = -1;
+    gint32 h = -1;
+    kvtest::AllocationWatch watch;
+    EXPECT_EQ(kv_jpeg_decompress_from_file(file.get(), &w, &h), nullptr);
+    EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nJPEG failure: Input file read error");
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    if (kvtest::AllocationWatch::available()) {
+        EXPECT_GE(watch.largest(), size_t(side) * side * 4) << "the failure came before the pixel buffer";
+    }
 }
 
 TEST(JpegDecoder, ImagesBeyondThePixelBufferCapFailAsOutOfMemory)
