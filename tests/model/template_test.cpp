@@ -547,6 +547,17 @@ TEST_F(TemplateFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(kv_template_io_write_to_file(templ.get(), dir_.file("no-such-folder/a.template").c_str()), 0);
     const std::string error = kv_error_get();
     EXPECT_EQ(error.rfind("Cannot create file.\n\nCannot open file.\n\n", 0), 0u) << error;
+
+    // A folder stands at the path: the written file cannot take its place.
+    const std::string folder = dir_.file("folder.template");
+    std::filesystem::create_directory(folder);
+    kvtest::write_file(folder + "/inside", "kept");
+    kv_error_clear();
+    EXPECT_EQ(kv_template_io_write_to_file(templ.get(), folder.c_str()), 0);
+    const std::string in_place = kv_error_get();
+    EXPECT_EQ(in_place.rfind("Cannot access file.\n\nCannot rename file/folder.\n\n", 0), 0u) << in_place;
+    EXPECT_EQ(kvtest::read_file(folder + "/inside"), "kept");
+    EXPECT_EQ(entries_of(dir_.path()), (std::vector<std::string>{"folder.template", "painting.template"}));
 }
 
 // Display text and the folder list.
