@@ -191,6 +191,23 @@ TEST_F(Package, ASignedPackageOpensOnlyWhenItsSignatureVerifies)
     EXPECT_STREQ(kv_error_get(), "Invalid signature.");
 }
 
+TEST_F(Package, AFileChangedAfterItsCheckIsNotRead)
+{
+    install_test_public_key();
+    const std::string path = write(sign_package(zip, 0x1122334455667788ull, test_key_pair().private_key));
+    kv::ZipPtr archive(kv_package_open_zip_archive_for_reading(path.c_str(), nullptr));
+    ASSERT_TRUE(archive) << kv_error_get();
+
+    // Rewritten in place once the signature has been checked: the members
+    // still come from the bytes that were checked.
+    std::string changed = kvtest::read_file(path);
+    changed[KV_PACKAGE_SIGNED_ARCHIVE_OFFSET + layout_text_position() + 10] ^= 0x01;
+    kvtest::write_file(path, changed);
+    std::string error;
+    EXPECT_EQ(kvtest::read_zip_member(archive.get(), "layout.xml", &error), layout_xml);
+    EXPECT_EQ(error, "");
+}
+
 TEST_F(Package, TheSameChangeInAnUnsignedPackageFailsInTheZipLayer)
 {
     const guint64 key = 0x1122334455667788ull;

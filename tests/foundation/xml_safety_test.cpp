@@ -8,12 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <errno.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 
 namespace {
@@ -93,50 +87,16 @@ TEST_F(XmlSafety, EntityExpansionIsBounded)
     EXPECT_EQ(chain.rfind("Could not parse XML data.\n\n", 0), 0u) << chain;
 }
 
-// A local listener that must never see a connection.
-class Listener {
-public:
-    Listener()
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(fd_, 8) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            ADD_FAILURE() << "cannot listen on the loopback interface";
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~Listener()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    std::string url(const std::string& name) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
-    }
-    bool was_contacted() const
-    {
-        int client = accept(fd_, nullptr, nullptr);
-        if (client >= 0) {
-            close(client);
-            return true;
-        }
-        return errno != EAGAIN && errno != EWOULDBLOCK;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+// libxml2's own limits hold: parsing never asks for XML_PARSE_HUGE.
+TEST_F(XmlSafety, HugeTextIsRefused)
+{
+    std::string chain = parse_error("<a>" + std::string(10'000'001, 'x') + "</a>");
+    EXPECT_EQ(chain.rfind("Could not parse XML data.\n\n", 0), 0u) << chain.substr(0, 400);
+}
 
 TEST_F(XmlSafety, NoNetworkAccess)
 {
-    Listener listener;
+    kvtest::Listener listener;
     std::string text = "<!DOCTYPE a SYSTEM \"" + listener.url("x.dtd") + "\" [<!ENTITY e SYSTEM \"" +
                        listener.url("e.txt") + "\"><!ENTITY % p SYSTEM \"" + listener.url("p.dtd") +
                        "\"> %p;]><a>&e;</a>";

@@ -1,7 +1,8 @@
 #pragma once
 
 // Parses test documents through the suite's own file parser, so every test
-// input goes the way real files go.
+// input goes the way real files go; a local listener shows whether anything
+// reached for the network.
 
 #include "foundation/error.h"
 #include "foundation/guards.h"
@@ -9,6 +10,12 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -53,6 +60,47 @@ protected:
 
     TempDir dir_;
     std::vector<kv::XmlDocPtr> docs_;
+};
+
+// A local listener that must never see a connection.
+class Listener {
+public:
+    Listener()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(fd_, 8) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "cannot listen on the loopback interface";
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    std::string url(const std::string& name) const
+    {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
+    }
+    bool was_contacted() const
+    {
+        int client = accept(fd_, nullptr, nullptr);
+        if (client >= 0) {
+            close(client);
+            return true;
+        }
+        return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace kvtest

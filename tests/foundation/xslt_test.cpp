@@ -1,5 +1,6 @@
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "foundation/resources.h"
 #include "foundation/xml.h"
 #include "foundation/xslt.h"
 #include "support/test_support.h"
@@ -10,6 +11,8 @@
 #include <glib/gstdio.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,42 @@ TEST_F(Xslt, HandlersAreRestoredAfterwards)
     EXPECT_EQ(xmlGetExternalEntityLoader(), loader);
 }
 
+TEST_F(Xslt, OfExsltOnlyTheFunctionModuleIsThere)
+{
+    const std::string namespaces = " xmlns:str=\"http://exslt.org/strings\""
+                                   " xmlns:date=\"http://exslt.org/dates-and-times\""
+                                   " xmlns:exsl=\"http://exslt.org/common\"";
+    for (const char* call : {"str:tokenize('a b')", "date:date-time()", "exsl:node-set(/in)"}) {
+        SCOPED_TRACE(call);
+        std::string text = sheet(std::string("<xsl:value-of select=\"") + call + "\"/>");
+        text.insert(text.find('>'), namespaces);
+        EXPECT_EQ(apply(text), failed);
+        EXPECT_EQ(error_.rfind("Error when applying XSLT stylesheet.\n\n", 0), 0u) << error_;
+    }
+}
+
+// The built-in stylesheet calls the extensions through the same namespace,
+// and keeps its own prefix kv for another.
+TEST(XsltBuiltIn, BindsTheExtensionNamespace)
+{
+    kv::XmlDocPtr document(kv_resources_load_xml_doc("markup.xsl"));
+    kv_resources_clean_up();
+    ASSERT_TRUE(document) << kv_error_get();
+    xmlNode* root = xmlDocGetRootElement(document.get());
+    std::map<std::string, std::string> bound;
+    for (const xmlNs* ns = root->nsDef; ns; ns = ns->next) {
+        if (ns->prefix)
+            bound[reinterpret_cast<const char*>(ns->prefix)] = reinterpret_cast<const char*>(ns->href);
+    }
+    auto extension = std::find_if(bound.begin(), bound.end(),
+                                  [](const auto& entry) { return entry.second == KV_XSLT_EXTENSION_NAMESPACE; });
+    ASSERT_NE(extension, bound.end());
+    const std::string prefixes = take(kv_xml_get_required_attribute_value_as_utf8(root, "extension-element-prefixes"));
+    EXPECT_NE((" " + prefixes + " ").find(" " + extension->first + " "), std::string::npos) << prefixes;
+    ASSERT_TRUE(bound.count("kv"));
+    EXPECT_NE(bound["kv"], KV_XSLT_EXTENSION_NAMESPACE);
+}
+
 // ---------------------------------------------------------------------------
 // Stylesheets come from other people
 
@@ -249,6 +288,25 @@ TEST_F(XsltSafety, ReadingFilesIsRefused)
         EXPECT_EQ(result, failed);
         EXPECT_EQ(error_.find("TOP-SECRET"), std::string::npos) << error_;
         EXPECT_NE(error_.find("refused"), std::string::npos) << error_;
+    }
+}
+
+TEST_F(XsltSafety, NoNetworkAccess)
+{
+    kvtest::Listener listener;
+    std::string import = sheet("<xsl:value-of select=\"'x'\"/>");
+    import.insert(import.find('>') + 1, "<xsl:import href=\"" + listener.url("imported.xsl") + "\"/>");
+    std::string write = sheet("<xsl:document href=\"" + listener.url("out.txt") + "\" method=\"text\">w</xsl:document>");
+    write.replace(write.find("version=\"1.0\""), 13, "version=\"1.1\"");
+    const std::string texts[] = {
+        sheet("<xsl:copy-of select=\"document('" + listener.url("data.xml") + "')\"/>"),
+        import,
+        write,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(apply(text), failed);
+        EXPECT_FALSE(listener.was_contacted());
     }
 }
 
