@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -385,6 +386,39 @@ TEST_F(ObjectFileIo, JpegWhoseHeaderCannotBeReadFailsWithTheCodecsMessage)
     EXPECT_NE(summary, nullptr) << kv_error_get();
 }
 
+// The image copy's messages while reading: the temporary file that takes
+// the image cannot be made, or cannot be written.
+TEST_F(ObjectFileIo, ImageThatCannotBeCopiedOutFailsWithItsMessage)
+{
+    const std::string bytes = documented_file().data();
+    kvtest::write_file(path(), bytes);
+    ObjectFilePtr read;
+    {
+        // Files may not grow past 10 bytes: the image's temporary file fills.
+        kvtest::FileSizeLimit full(10);
+        kv_error_clear();
+        read.reset(kv_object_file_io_read(path().c_str()));
+    }
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error writing to temp file for image.\n\nError 27: ", 0), 0u)
+        << kv_error_get();
+
+    // The temporary folder takes no new files.
+    const std::string temp_folder = g_get_tmp_dir();
+    struct stat temp_status;
+    ASSERT_EQ(stat(temp_folder.c_str(), &temp_status), 0);
+    ASSERT_EQ(chmod(temp_folder.c_str(), 0555), 0);
+    {
+        kvtest::WithoutAccessOverride as_plain_user;
+        kv_error_clear();
+        read.reset(kv_object_file_io_read(path().c_str()));
+    }
+    chmod(temp_folder.c_str(), temp_status.st_mode & 07777);
+    EXPECT_EQ(read, nullptr);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error creating temp file for image.\n\n", 0), 0u)
+        << kv_error_get();
+}
+
 struct BrokenCase {
     const char* name;
     std::function<std::string()> bytes;
@@ -686,6 +720,41 @@ TEST_F(FailedSave, ImageShorterThanItsSize)
     kv_object_file_get_image(object_file_.get(), 0)->size += 1;
     EXPECT_EQ(save(), 0);
     EXPECT_STREQ(kv_error_get(), "I/O error: Image data truncated.");
+    expect_old_file_alone();
+}
+
+// The image copy's messages while writing: an image file that cannot be
+// rewound or read.
+TEST_F(FailedSave, ImageThatCannotBeCopiedIn)
+{
+    KvImage* image = kv_object_file_get_image(object_file_.get(), 0);
+    const std::string jpeg_bytes = kvtest::image_bytes(image);
+    auto replace_file = [image](FILE* file) {
+        ASSERT_NE(file, nullptr);
+        fclose(image->file);
+        image->file = file;
+    };
+
+    // A pipe cannot be rewound.
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    close(channel[1]);
+    replace_file(fdopen(channel[0], "rb"));
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error seeking to start of image.\n\n", 0), 0u)
+        << kv_error_get();
+    expect_old_file_alone();
+
+    // A file open for writing only cannot be read.
+    const std::string image_path = dir_.file("image.jpg");
+    FILE* write_only = fopen(image_path.c_str(), "wb");
+    ASSERT_NE(write_only, nullptr);
+    fwrite(jpeg_bytes.data(), 1, jpeg_bytes.size(), write_only);
+    fflush(write_only);
+    std::filesystem::remove(image_path);
+    replace_file(write_only);
+    EXPECT_EQ(save(), 0);
+    EXPECT_STREQ(kv_error_get(), "I/O error reading image.");
     expect_old_file_alone();
 }
 
