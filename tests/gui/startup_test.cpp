@@ -510,6 +510,22 @@ TEST_F(StartupTest, PresentBeforeTheWindowStackAndAfterItDoesNothing)
     EXPECT_EQ(program.wait_for_exit(), 0);
 }
 
+TEST_F(StartupTest, PresentThatArrivesAsRunReturnsDoesNothing)
+{
+    // The server echoes "p" and leaves the present to the main thread, which
+    // gets to it only after `run` returned, when the program's windows and
+    // their stack are gone.
+    Program::Options o = options(true);
+    o.environment.push_back({"KVTEST_STARTUP_PRESENT_AT_RETURN", "1"});
+    Program program(o);
+    ASSERT_EQ(program.wait_for("ready"), "ready");
+    program.send("quit");
+    EXPECT_EQ(program.wait_for("asked"), "asked p");
+    EXPECT_EQ(program.wait_for("run returns"), "run returns");
+    EXPECT_EQ(program.wait_for_exit(), 0);
+    EXPECT_FALSE(program.has_line("present")) << program.all_output();
+}
+
 // ---- Start-up failures ----
 
 TEST_F(StartupTest, ViewFontComesFromTheInstallFolderElseTheCurrentFolder)
