@@ -31,7 +31,13 @@
 
 namespace {
 
-constexpr int line_timeout_ms = 30000;
+// How long a program may take for its next line before the test counts it as
+// stuck: as long as the watchdog gives a whole GTK test, since a start-up
+// under ASan on a busy machine can take half a minute.
+int line_timeout_ms()
+{
+    return kvtest::watchdog_seconds() * 1000;
+}
 
 // A run of the start-up test program with pipes on its standard streams.
 class Program {
@@ -81,7 +87,7 @@ public:
     // blank; returns it, or "" when the program ended or took too long.
     std::string wait_for(const std::string& text)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms());
         for (;;) {
             for (; searched_ < lines_.size(); searched_++) {
                 const std::string& line = lines_[searched_];
@@ -114,7 +120,7 @@ public:
             close(in_);
             in_ = -1;
         }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms());
         while (out_ >= 0 || err_ >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                               std::chrono::steady_clock::now());
@@ -225,7 +231,7 @@ std::optional<std::string> ask_server(const std::string& socket_path, const std:
     std::string answer;
     char buffer[512];
     pollfd pfd = {fd.get(), POLLIN, 0};
-    while (poll(&pfd, 1, line_timeout_ms) > 0) {
+    while (poll(&pfd, 1, line_timeout_ms()) > 0) {
         ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n <= 0)
             break;
