@@ -31,7 +31,13 @@
 
 namespace {
 
-constexpr int line_timeout_ms = 30000;
+// How long a program may take for its next line before the test counts it as
+// stuck: as long as the watchdog gives a whole GTK test, since a start-up
+// under ASan on a busy machine can take half a minute.
+int line_timeout_ms()
+{
+    return kvtest::watchdog_seconds() * 1000;
+}
 
 // A run of the start-up test program with pipes on its standard streams.
 class Program {
@@ -81,7 +87,7 @@ public:
     // blank; returns it, or "" when the program ended or took too long.
     std::string wait_for(const std::string& text)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms());
         for (;;) {
             for (; searched_ < lines_.size(); searched_++) {
                 const std::string& line = lines_[searched_];
@@ -114,7 +120,7 @@ public:
             close(in_);
             in_ = -1;
         }
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(line_timeout_ms());
         while (out_ >= 0 || err_ >= 0) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                               std::chrono::steady_clock::now());
@@ -225,7 +231,7 @@ std::optional<std::string> ask_server(const std::string& socket_path, const std:
     std::string answer;
     char buffer[512];
     pollfd pfd = {fd.get(), POLLIN, 0};
-    while (poll(&pfd, 1, line_timeout_ms) > 0) {
+    while (poll(&pfd, 1, line_timeout_ms()) > 0) {
         ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n <= 0)
             break;
@@ -508,6 +514,22 @@ TEST_F(StartupTest, PresentBeforeTheWindowStackAndAfterItDoesNothing)
     program.send("end");
     EXPECT_EQ(program.wait_for("run returns"), "run returns");
     EXPECT_EQ(program.wait_for_exit(), 0);
+}
+
+TEST_F(StartupTest, PresentThatArrivesAsRunReturnsDoesNothing)
+{
+    // The server echoes "p" and leaves the present to the main thread, which
+    // gets to it only after `run` returned, when the program's windows and
+    // their stack are gone.
+    Program::Options o = options(true);
+    o.environment.push_back({"KVTEST_STARTUP_PRESENT_AT_RETURN", "1"});
+    Program program(o);
+    ASSERT_EQ(program.wait_for("ready"), "ready");
+    program.send("quit");
+    EXPECT_EQ(program.wait_for("asked"), "asked p");
+    EXPECT_EQ(program.wait_for("run returns"), "run returns");
+    EXPECT_EQ(program.wait_for_exit(), 0);
+    EXPECT_FALSE(program.has_line("present")) << program.all_output();
 }
 
 // ---- Start-up failures ----

@@ -9,17 +9,22 @@
 //                                      makes its window stack
 //   KVTEST_STARTUP_WAIT_AFTER_STACK=1  `run` waits for "end" after it
 //                                      destroyed its window stack
+//   KVTEST_STARTUP_PRESENT_AT_RETURN=1 `run` asks its own server to present
+//                                      the program just before it returns
 // Input: "quit" closes the window; the end of input does too and ends every
 // wait.
 // Output: "configure", "message <kind> <text>" for every message (line
 // feeds as "\n"), "run <argc>" and "arg <i> <text>", "prgname", "nofile
 // <soft> <hard>", "theme", "font <family> <style>", "font-hook <0|1>",
 // "icons", "app-font <file>", "waiting for stack", "ready", "present stack"
-// or "present none", "stack destroyed", "run returns".
+// or "present none", "stack destroyed", "asked <answer>", "run returns".
 
+#include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
+#include "foundation/platform.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/gui.h"
+#include "gui/kvinternal.h"
 #include "gui/main.h"
 #include "gui/window_stack.h"
 
@@ -29,7 +34,10 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <deque>
 #include <string>
@@ -125,6 +133,29 @@ void report_view_font()
     }
 }
 
+const char* application_id()
+{
+    const char* id = g_getenv("KVTEST_STARTUP_APPLICATION_ID");
+    return id ? id : "org.kavelstrom.StartupTest";
+}
+
+// Sends "p" to the program's own server as a second start would; the server
+// thread echoes it at once and leaves the present to the main thread.
+void ask_own_server_to_present()
+{
+    kv::GStr folder(kv_platform_get_temp_files_folder_path());
+    kv::GStr path(folder ? kv_internal_get_pipe_name(folder.get(), application_id()) : nullptr);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path)
+        strncpy(address.sun_path, path.get(), sizeof address.sun_path - 1);
+    kv::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    char byte = 'p';
+    bool echoed = path && connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  send(fd.get(), &byte, 1, MSG_NOSIGNAL) == 1 && recv(fd.get(), &byte, 1, 0) == 1 && byte == 'p';
+    say("asked %s", echoed ? "p" : "nothing");
+}
+
 gboolean say_ready(gpointer)
 {
     say("ready");
@@ -174,6 +205,8 @@ void run(int argc, char** argv)
     }
     if (!input_ended)
         g_source_remove(watch);
+    if (is_set("KVTEST_STARTUP_PRESENT_AT_RETURN"))
+        ask_own_server_to_present();
     say("run returns");
 }
 
@@ -189,8 +222,7 @@ void kv_init_application_configuration(KvApplicationConfiguration* config)
 {
     say("configure");
     kv_message_set_test_hook(record_message, nullptr);
-    const char* id = g_getenv("KVTEST_STARTUP_APPLICATION_ID");
-    config->application_id = id ? id : "org.kavelstrom.StartupTest";
+    config->application_id = application_id();
     config->run = run;
     if (is_set("KVTEST_STARTUP_SINGLE_INSTANCE"))
         config->present = present;
