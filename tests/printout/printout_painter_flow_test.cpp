@@ -1,6 +1,7 @@
 // Page flow: page breaks, page furniture, margins, placement and floats,
 // boxes, keep-with-next blocks, squeezes and view images.
 
+#include "foundation/image_test_helpers.h"
 #include "foundation/zip.h"
 #include "foundation/zip_test_helpers.h"
 #include "painter_test_helpers.h"
@@ -21,12 +22,8 @@ protected:
     {
         // Many pixels, so that filtering blurs no more than a fraction of a
         // point beyond the block's edges.
-        std::vector<guint32> pixels(512 * 512, 0xFF203040);
-        gsize length = 0;
-        guint8* jpeg = kv_jpeg_compress_to_memory(pixels.data(), 512, 512, 95, &length);
-        EXPECT_NE(jpeg, nullptr);
-        layout_bytes_.push_back(make_zip({{"block.jpg", std::string(reinterpret_cast<char*>(jpeg), length)}}));
-        g_free(jpeg);
+        const std::vector<guint32> pixels(512 * 512, 0xFF203040);
+        layout_bytes_.push_back(make_zip({{"block.jpg", jpeg_bytes(pixels, 512, 512, 95)}}));
         const std::string& bytes = layout_bytes_.back();
         return kv_zip_open_archive_for_reading_from_buffer(bytes.data(), bytes.size());
     }

@@ -1,6 +1,7 @@
 // The painter's PDF and preview outputs, as poppler's tools and the page
 // rasters show them.
 
+#include "foundation/image_test_helpers.h"
 #include "foundation/zip.h"
 #include "foundation/zip_test_helpers.h"
 #include "painter_test_helpers.h"
@@ -76,14 +77,8 @@ TEST_F(PainterPdf, ViewImagesAreEmbeddedAsJpegAtQuality95)
 
 TEST_F(PainterPdf, LayoutImagesKeepTheirJpegBytes)
 {
-    guint32 pixels[4 * 3];
-    for (guint32& p : pixels)
-        p = 0xFF336699;
-    gsize length = 0;
-    guint8* jpeg = kv_jpeg_compress_to_memory(pixels, 4, 3, 90, &length);
-    ASSERT_NE(jpeg, nullptr);
-    std::string bytes = make_zip({{"logo.jpg", std::string(reinterpret_cast<char*>(jpeg), length)}});
-    g_free(jpeg);
+    const std::vector<guint32> pixels(4 * 3, 0xFF336699);
+    std::string bytes = make_zip({{"logo.jpg", jpeg_bytes(pixels, 4, 3, 90)}});
     zip_t* archive = kv_zip_open_archive_for_reading_from_buffer(bytes.data(), bytes.size());
     ASSERT_NE(archive, nullptr) << kv_error_get();
     std::string body = "<load-image-file id=\"logo\" source=\"layout\" file-name=\"logo.jpg\" type=\"image/jpeg\"/>"
