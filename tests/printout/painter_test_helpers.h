@@ -9,6 +9,7 @@
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/printout_paper.h"
+#include "gfx/raster_probe.h"
 #include "printout/printout_painter.h"
 #include "printout/printout_transformer_result.h"
 #include "support/test_support.h"
@@ -205,10 +206,7 @@ inline Preview preview(std::string_view xml, const PaintOptions& options = {})
 // The pixel (x, y) of an RGB24 page as 0xRRGGBB.
 inline guint32 pixel(cairo_surface_t* surface, int x, int y)
 {
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<const guint32*>(data + y * stride)[x] & 0xFFFFFF;
+    return argb_at(surface, x, y) & 0xFFFFFF;
 }
 
 // Ink: a pixel clearly darker than white, not the faint edge of filtering.
