@@ -251,8 +251,9 @@ inline std::pair<int, int> inked_columns(cairo_surface_t* surface, int y1 = 0, i
 
 // ---- Poppler's tools ----
 
-// The standard output of a program, or "" after a failure (reported).
-inline std::string run_program(const std::vector<std::string>& argv)
+// The standard output of a program, or "" after a failure (reported, and
+// `ok` cleared when given).
+inline std::string run_program(const std::vector<std::string>& argv, bool* ok = nullptr)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv)
@@ -262,17 +263,20 @@ inline std::string run_program(const std::vector<std::string>& argv)
     gchar* err = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    if (!g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err, &status,
-                      &error)) {
+    bool succeeded = g_spawn_sync(nullptr, args.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &err,
+                                  &status, &error);
+    if (!succeeded) {
         ADD_FAILURE() << "cannot run " << argv[0] << ": " << error->message;
         g_error_free(error);
-        return {};
+    } else if (!g_spawn_check_wait_status(status, nullptr)) {
+        ADD_FAILURE() << argv[0] << " failed: " << (err ? err : "");
+        succeeded = false;
     }
     std::string output = out ? out : "";
-    if (!g_spawn_check_wait_status(status, nullptr))
-        ADD_FAILURE() << argv[0] << " failed: " << (err ? err : "");
     g_free(out);
     g_free(err);
+    if (ok)
+        *ok = succeeded;
     return output;
 }
 

@@ -186,19 +186,8 @@ public:
 private:
     static bool run(const std::vector<std::string>& argv)
     {
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        gint status = 0;
-        gchar* err = nullptr;
-        bool ok = g_spawn_sync(nullptr, args.data(), nullptr,
-                               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL),
-                               nullptr, nullptr, nullptr, &err, &status, nullptr) &&
-                  g_spawn_check_wait_status(status, nullptr);
-        if (!ok)
-            ADD_FAILURE() << argv[0] << " failed: " << (err ? err : "");
-        g_free(err);
+        bool ok = false;
+        run_program(argv, &ok);
         return ok;
     }
 
