@@ -19,6 +19,7 @@
 
 namespace {
 
+using kvtest::errno_message;
 using kvtest::file_exists;
 using kvtest::folder_entries;
 using kvtest::read_file;
@@ -32,11 +33,6 @@ using Names = std::vector<std::string>;
 std::string lock_text(const std::string& id)
 {
     return "This is the lock file for " + id + "\n\nDelete this file to unlock the object file\n";
-}
-
-std::string errno_message(const char* sentence, int code)
-{
-    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
 }
 
 // An archive folder and a workspace documents folder beside it.

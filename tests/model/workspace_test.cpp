@@ -26,6 +26,7 @@
 
 namespace {
 
+using kvtest::errno_message;
 using kvtest::file_exists;
 using kvtest::folder_entries;
 using kvtest::read_file;
@@ -33,11 +34,6 @@ using kvtest::take;
 using kvtest::write_file;
 using WorkspacePtr = kvtest::Owner<KvWorkspace, kv_workspace_close>;
 using Names = std::vector<std::string>;
-
-std::string errno_message(const char* sentence, int code)
-{
-    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
-}
 
 std::array<guint8, 16> md5_of(const std::string& bytes)
 {

@@ -230,4 +230,9 @@ std::vector<std::string> folder_entries(const std::string& path)
     return names;
 }
 
+std::string errno_message(const char* sentence, int code)
+{
+    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
+}
+
 }  // namespace kvtest

@@ -98,4 +98,8 @@ bool file_exists(const std::string& path);
 // The names in a folder, hidden ones included, sorted; without "." and "..".
 std::vector<std::string> folder_entries(const std::string& path);
 
+// The error chain of a failed system call: the sentence, then the C
+// library's text for `code`.
+std::string errno_message(const char* sentence, int code);
+
 }  // namespace kvtest
