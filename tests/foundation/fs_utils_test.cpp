@@ -24,11 +24,7 @@ std::string take(char* s)
     return r;
 }
 
-// The error chain's sentence and the C library's text for `code`.
-std::string errno_message(const char* sentence, int code)
-{
-    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
-}
+using kvtest::errno_message;
 
 std::vector<std::string> list_folder(const std::string& path)
 {

@@ -70,8 +70,7 @@ TEST_F(Platform, AnonymousTempFileWithoutATempFolderFails)
     if (file)
         fclose(file);
     EXPECT_EQ(file, nullptr);
-    EXPECT_EQ(std::string(kv_error_get()), "Error generating temp file name.\n\nError " + std::to_string(ENOENT) +
-                                               ": " + g_strerror(ENOENT));
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("Error generating temp file name.", ENOENT));
 }
 
 class PrivateTempFolder : public Platform {
@@ -339,12 +338,11 @@ TEST_F(Registry, ALockThatCannotBeTakenIsReported)
     std::string lock = folder() + "/registry.lock";
     ASSERT_EQ(unlink(lock.c_str()), 0);
     ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
-    const std::string reason = "\n\nError " + std::to_string(EISDIR) + ": " + g_strerror(EISDIR);
 
     EXPECT_EQ(kv_platform_write_string_to_registry(key, "A", "2"), 0);
-    EXPECT_EQ(std::string(kv_error_get()), "Error creating/opening key in the Windows registry." + reason);
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("Error creating/opening key in the Windows registry.", EISDIR));
     EXPECT_EQ(kv_platform_delete_value_in_registry(key, "A"), 0);
-    EXPECT_EQ(std::string(kv_error_get()), "Error opening key in the Windows registry." + reason);
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("Error opening key in the Windows registry.", EISDIR));
     EXPECT_EQ(read(key, "A"), "1");
 }
 

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,14 +29,7 @@ std::string sample_bytes(size_t size = 10000)
     return bytes;
 }
 
-std::vector<std::string> folder_entries(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using kvtest::folder_entries;
 
 std::string take_memory(guint8* data, gsize length)
 {

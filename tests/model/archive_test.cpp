@@ -19,8 +19,9 @@
 
 namespace {
 
+using kvtest::errno_message;
 using kvtest::file_exists;
-using kvtest::folder_names;
+using kvtest::folder_entries;
 using kvtest::read_file;
 using kvtest::take;
 using kvtest::write_file;
@@ -32,11 +33,6 @@ using Names = std::vector<std::string>;
 std::string lock_text(const std::string& id)
 {
     return "This is the lock file for " + id + "\n\nDelete this file to unlock the object file\n";
-}
-
-std::string errno_message(const char* sentence, int code)
-{
-    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
 }
 
 // An archive folder and a workspace documents folder beside it.
@@ -112,7 +108,7 @@ TEST_F(Archive, LockWritesTheLockTextOnceAndUnlockDeletesIt)
     EXPECT_EQ(kv_archive_lock_object_file(archive_.get(), id), 0);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EEXIST));
     EXPECT_EQ(read_file(lock), "held by someone");
-    EXPECT_EQ(folder_names(folder_), Names{"Sk`e5p 4.lock"});
+    EXPECT_EQ(folder_entries(folder_), Names{"Sk`e5p 4.lock"});
 
     EXPECT_EQ(kv_archive_unlock_object_file(archive_.get(), id), 1) << kv_error_get();
     EXPECT_FALSE(file_exists(lock));
@@ -132,7 +128,7 @@ TEST_F(Archive, CheckOutCopiesTheFileAndLocksIt)
     std::filesystem::create_directory(other);
     EXPECT_EQ(kv_archive_check_out_object_file(archive_.get(), other.c_str(), "A-1"), 0);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EEXIST));
-    EXPECT_EQ(folder_names(other), Names{});
+    EXPECT_EQ(folder_entries(other), Names{});
     EXPECT_EQ(read_file(in_archive("A-1.lock")), lock_text("A-1"));
 }
 
@@ -140,8 +136,8 @@ TEST_F(Archive, AFailedCheckOutGivesTheLockBack)
 {
     // No such file in the archive.
     EXPECT_EQ(kv_archive_check_out_object_file(archive_.get(), documents_.c_str(), "B"), 0);
-    EXPECT_EQ(folder_names(folder_), Names{});
-    EXPECT_EQ(folder_names(documents_), Names{});
+    EXPECT_EQ(folder_entries(folder_), Names{});
+    EXPECT_EQ(folder_entries(documents_), Names{});
 
     // A destination that cannot be written.
     write_object_file(in_archive("B.kavelstrom"), "B");
@@ -196,7 +192,7 @@ TEST_F(Archive, ARaceOfCheckOutsHasExactlyOneWinner)
     for (int i = 0; i < takers; i++)
         copies += file_exists(dir_.file("taker" + std::to_string(i)) + "/Contested.kavelstrom");
     EXPECT_EQ(copies, 1);
-    EXPECT_EQ(folder_names(folder_), (Names{"Contested.kavelstrom", "Contested.lock"}));
+    EXPECT_EQ(folder_entries(folder_), (Names{"Contested.kavelstrom", "Contested.lock"}));
 }
 
 // Check-in
@@ -227,7 +223,7 @@ TEST_F(ArchiveCheckIn, WithUnlockTheNewCopyReplacesTheOldWhichBecomesTheBackup)
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), edited_);
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom.bak")), previous_);
     EXPECT_EQ(status("Chair 7"), KV_ARCHIVE_OBJECT_FILE_PRESENT);
-    EXPECT_EQ(folder_names(folder_), (Names{"Chair 7.kavelstrom", "Chair 7.kavelstrom.bak"}));
+    EXPECT_EQ(folder_entries(folder_), (Names{"Chair 7.kavelstrom", "Chair 7.kavelstrom.bak"}));
 
     // The next check-in replaces the backup with the copy it replaces.
     const std::string third = write_object_file(in_documents("Chair 7.kavelstrom"), "Chair 7", {"INV 3"});
@@ -264,13 +260,13 @@ TEST_F(ArchiveCheckIn, AFileThatIsNoObjectFileIsRefused)
     EXPECT_EQ(kv_archive_check_in_object_file(archive_.get(), dir_.file("notes.kavelstrom").c_str(), 1), nullptr);
     EXPECT_STREQ(kv_error_get(), "The file is not a valid object file.");
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), previous_);
-    EXPECT_EQ(folder_names(folder_), (Names{"Chair 7.kavelstrom", "Chair 7.lock"}));
+    EXPECT_EQ(folder_entries(folder_), (Names{"Chair 7.kavelstrom", "Chair 7.lock"}));
 }
 
 TEST_F(ArchiveCheckIn, AFailedCopyLeavesTheArchiveCopyAndItsBackup)
 {
     write_file(in_archive("Chair 7.kavelstrom.bak"), "older backup");
-    const Names before = folder_names(folder_);
+    const Names before = folder_entries(folder_);
 
     // The disk fills up during the copy.
     {
@@ -294,7 +290,7 @@ TEST_F(ArchiveCheckIn, AFailedCopyLeavesTheArchiveCopyAndItsBackup)
     ASSERT_EQ(chmod(folder_.c_str(), 0755), 0);
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), previous_);
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom.bak")), "older backup");
-    EXPECT_EQ(folder_names(folder_), before);
+    EXPECT_EQ(folder_entries(folder_), before);
 }
 
 // Hostile object IDs
@@ -336,10 +332,10 @@ TEST_P(HostileIds, PathsStayInsideTheirFolders)
               KV_ARCHIVE_OBJECT_FILE_PRESENT | KV_ARCHIVE_OBJECT_FILE_LOCKED);
     EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), workspace_path.c_str(), 0)), archive_path);
 
-    EXPECT_EQ(folder_names(dir_.path()), (Names{"archive", "documents", "incoming", "workspace"}));
-    EXPECT_EQ(folder_names(root), (Names{"codesets", "documents", "layouts", "templates"}));
-    EXPECT_EQ(folder_names(root + "/documents").size(), 1u);
-    EXPECT_EQ(folder_names(folder_).size(), 3u);
+    EXPECT_EQ(folder_entries(dir_.path()), (Names{"archive", "documents", "incoming", "workspace"}));
+    EXPECT_EQ(folder_entries(root), (Names{"codesets", "documents", "layouts", "templates"}));
+    EXPECT_EQ(folder_entries(root + "/documents").size(), 1u);
+    EXPECT_EQ(folder_entries(folder_).size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, HostileIds,

@@ -22,7 +22,7 @@ namespace {
 
 using kvtest::CodesetPtr;
 using kvtest::dump;
-using kvtest::entries_of;
+using kvtest::folder_entries;
 using kvtest::langstr;
 using kvtest::langstr_of;
 using kvtest::remark_of;
@@ -442,7 +442,7 @@ TEST_F(CodesetFile, WriterReplacesAnOldFile)
     CodesetPtr read = write_and_read(codeset.get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(dump(read.get()), dump(codeset.get()));
-    EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"damage.codeset"});
+    EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"damage.codeset"});
 }
 
 TEST_F(CodesetFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
@@ -466,7 +466,7 @@ TEST_F(CodesetFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(written, 0);
     EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
     EXPECT_EQ(kvtest::read_file(path()), old);
-    EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"damage.codeset"});
+    EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"damage.codeset"});
 }
 
 TEST_F(CodesetFile, WriterFailuresCarryTheirMessages)
@@ -485,7 +485,7 @@ TEST_F(CodesetFile, WriterFailuresCarryTheirMessages)
     EXPECT_EQ(kv_codeset_io_write_to_file(codeset.get(), path("folder.codeset").c_str()), 0);
     error = kv_error_get();
     EXPECT_EQ(error.rfind("Cannot access file.\n\nCannot rename file/folder.\n\n", 0), 0u) << error;
-    EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"folder.codeset"});
+    EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"folder.codeset"});
     EXPECT_EQ(kvtest::read_file(path("folder.codeset") + "/inside"), "kept");
 }
 

@@ -17,6 +17,7 @@
 #include "model/view.h"
 #include "object_file_bytes.h"
 #include "object_file_io_fixture.h"
+#include "object_file_samples.h"
 #include "object_file_test_helpers.h"
 #include "support/test_support.h"
 
@@ -43,11 +44,7 @@ constexpr const char* broken = kvtest::object_file_broken;
 using kvtest::not_object_file;
 constexpr std::string_view uuid16{"\x01\x23\x45\x67\x89\xab\xcd\xef\xfe\xdc\xba\x98\x76\x54\x32\x10", 16};
 
-const std::string& jpeg()
-{
-    static const std::string bytes = kvtest::small_jpeg(8, 6);
-    return bytes;
-}
+using kvtest::samples::jpeg;
 
 ObjectFileBytes minimal_file(std::string_view id = "OBJ-1")
 {

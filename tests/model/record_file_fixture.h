@@ -11,22 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace kvtest {
-
-// The names in a folder as the system lists them, temporary files included.
-inline std::vector<std::string> entries_of(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Read: T* (const char* path); Write: int (const T*, const char* path).
 template <class T, auto Read, auto Write, auto Destroy>

@@ -24,7 +24,7 @@
 namespace {
 
 using kvtest::dump;
-using kvtest::entries_of;
+using kvtest::folder_entries;
 using kvtest::dump_list;
 using kvtest::langstr;
 using kvtest::langstr_of;
@@ -524,7 +524,7 @@ TEST_F(TemplateFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(kv_template_io_write_to_file(odd.get(), path().c_str()), 0);
     EXPECT_STREQ(kv_error_get(), "Unknown text sheet field type.");
     EXPECT_EQ(kvtest::read_file(path()), old);
-    EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"painting.template"});
+    EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"painting.template"});
 
     TemplatePtr large(minimal_template());
     for (int i = 0; i < 200; ++i)
@@ -540,7 +540,7 @@ TEST_F(TemplateFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(written, 0);
     EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
     EXPECT_EQ(kvtest::read_file(path()), old);
-    EXPECT_EQ(entries_of(dir_.path()), std::vector<std::string>{"painting.template"});
+    EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"painting.template"});
 
     kv_error_clear();
     TemplatePtr templ(minimal_template());
@@ -557,7 +557,7 @@ TEST_F(TemplateFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     const std::string in_place = kv_error_get();
     EXPECT_EQ(in_place.rfind("Cannot access file.\n\nCannot rename file/folder.\n\n", 0), 0u) << in_place;
     EXPECT_EQ(kvtest::read_file(folder + "/inside"), "kept");
-    EXPECT_EQ(entries_of(dir_.path()), (std::vector<std::string>{"folder.template", "painting.template"}));
+    EXPECT_EQ(folder_entries(dir_.path()), (std::vector<std::string>{"folder.template", "painting.template"}));
 }
 
 // Display text and the folder list.

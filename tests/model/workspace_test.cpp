@@ -26,18 +26,14 @@
 
 namespace {
 
+using kvtest::errno_message;
 using kvtest::file_exists;
-using kvtest::folder_names;
+using kvtest::folder_entries;
 using kvtest::read_file;
 using kvtest::take;
 using kvtest::write_file;
 using WorkspacePtr = kvtest::Owner<KvWorkspace, kv_workspace_close>;
 using Names = std::vector<std::string>;
-
-std::string errno_message(const char* sentence, int code)
-{
-    return std::string(sentence) + "\n\nError " + std::to_string(code) + ": " + g_strerror(code);
-}
 
 std::array<guint8, 16> md5_of(const std::string& bytes)
 {
@@ -139,7 +135,7 @@ TEST_F(Workspace, OpenUsesTheStoredPathAndMakesTheMissingComponentFolders)
     EXPECT_EQ(kv::dlist::count(workspace->object_files_head), 0);
 
     // "fonts" is only a path; the others are made.
-    EXPECT_EQ(folder_names(root_), (Names{"codesets", "documents", "layouts", "templates"}));
+    EXPECT_EQ(folder_entries(root_), (Names{"codesets", "documents", "layouts", "templates"}));
     EXPECT_EQ(read_file(root_ + "/layouts/mine.layout"), "kept");
 }
 
@@ -188,15 +184,15 @@ TEST_F(Workspace, CreateCopiesTheShippedComponentsAndStoresThePath)
 
     // Only the regular files of the three components; the rest is left to
     // the first open.
-    EXPECT_EQ(folder_names(root_), (Names{"codesets", "layouts", "templates"}));
-    EXPECT_EQ(folder_names(root_ + "/codesets"), (Names{"damage.codeset", "dating.codeset"}));
+    EXPECT_EQ(folder_entries(root_), (Names{"codesets", "layouts", "templates"}));
+    EXPECT_EQ(folder_entries(root_ + "/codesets"), (Names{"damage.codeset", "dating.codeset"}));
     EXPECT_EQ(read_file(root_ + "/codesets/dating.codeset"), "more codeset bytes");
     EXPECT_EQ(read_file(root_ + "/layouts/bundled_modern.layout"), "modern layout");
     EXPECT_EQ(read_file(root_ + "/templates/basic.template"), "template bytes");
 
     WorkspacePtr workspace(kv_workspace_open());
     ASSERT_NE(workspace, nullptr) << kv_error_get();
-    EXPECT_EQ(folder_names(root_), (Names{"codesets", "documents", "layouts", "templates"}));
+    EXPECT_EQ(folder_entries(root_), (Names{"codesets", "documents", "layouts", "templates"}));
 }
 
 TEST_F(Workspace, CreateWithoutShippedComponentsMakesAnEmptyWorkspace)
@@ -204,7 +200,7 @@ TEST_F(Workspace, CreateWithoutShippedComponentsMakesAnEmptyWorkspace)
     // The install folder lacks "layouts" and "templates".
     std::filesystem::create_directory(install_ + "/codesets");
     ASSERT_EQ(kv_workspace_create(root_.c_str()), 1) << kv_error_get();
-    EXPECT_EQ(folder_names(root_), (Names{"codesets"}));
+    EXPECT_EQ(folder_entries(root_), (Names{"codesets"}));
 }
 
 TEST_F(Workspace, CreateOnAnExistingFolderFailsWithoutTouchingIt)
@@ -215,7 +211,7 @@ TEST_F(Workspace, CreateOnAnExistingFolderFailsWithoutTouchingIt)
     kv_error_set("earlier text");
     EXPECT_EQ(kv_workspace_create(root_.c_str()), 0);
     EXPECT_STREQ(kv_error_get(), "earlier text");
-    EXPECT_EQ(folder_names(root_), (Names{"mine"}));
+    EXPECT_EQ(folder_entries(root_), (Names{"mine"}));
     EXPECT_EQ(kvtest::stored_workspace_path(), "<NULL>");
 
     // A file in the way fails at making the folder.
@@ -237,7 +233,7 @@ TEST_F(Workspace, CreateRemovesEverythingWhenCopyingTheTemplatesFails)
     }
     EXPECT_NE(std::string(kv_error_get()).find(g_strerror(EFBIG)), std::string::npos) << kv_error_get();
     EXPECT_FALSE(file_exists(root_));
-    EXPECT_EQ(folder_names(dir_.path()), (Names{"install"}));
+    EXPECT_EQ(folder_entries(dir_.path()), (Names{"install"}));
     EXPECT_EQ(kvtest::stored_workspace_path(), "<NULL>");
 }
 
@@ -298,7 +294,7 @@ TEST_F(Workspace, OpenReplacesUnchangedEarlierShippedLayoutsOnly)
     EXPECT_EQ(read_file(root_ + "/layouts/bundled_simple.layout"), "simple layout, edited by the user");
     EXPECT_EQ(read_file(root_ + "/layouts/bundled_white_blocks.layout"), "white blocks, earlier");
     // The earlier standard layout gives way to the shipped layouts.
-    EXPECT_EQ(folder_names(root_ + "/layouts"), (Names{"bundled_grey_blocks.layout", "bundled_modern.layout",
+    EXPECT_EQ(folder_entries(root_ + "/layouts"), (Names{"bundled_grey_blocks.layout", "bundled_modern.layout",
                                                        "bundled_simple.layout", "bundled_white_blocks.layout"}));
     EXPECT_EQ(read_file(root_ + "/layouts/bundled_grey_blocks.layout"), "grey blocks, current");
 }
@@ -312,7 +308,7 @@ TEST_F(Workspace, OpenKeepsAStandardLayoutTheUserChanged)
     std::filesystem::create_directories(root_ + "/layouts");
     write_file(root_ + "/layouts/standard.layout", "standard layout, edited");
     WorkspacePtr workspace = open_at(root_);
-    EXPECT_EQ(folder_names(root_ + "/layouts"), (Names{"standard.layout"}));
+    EXPECT_EQ(folder_entries(root_ + "/layouts"), (Names{"standard.layout"}));
     EXPECT_EQ(read_file(root_ + "/layouts/standard.layout"), "standard layout, edited");
 }
 

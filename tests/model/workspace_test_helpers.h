@@ -12,8 +12,6 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,16 +28,6 @@ inline std::string write_object_file(const std::string& path, const char* id,
     EXPECT_EQ(kv_object_file_io_write(object_file, path.c_str()), 1) << kv_error_get();
     kv_object_file_destroy(object_file);
     return read_file(path);
-}
-
-// The names in a folder, sorted, without "." and "..".
-inline std::vector<std::string> folder_names(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 inline std::string stored_workspace_path()

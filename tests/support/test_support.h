@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kvtest {
 
@@ -94,5 +95,11 @@ public:
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
+// The names in a folder, hidden ones included, sorted; without "." and "..".
+std::vector<std::string> folder_entries(const std::string& path);
+
+// The error chain of a failed system call: the sentence, then the C
+// library's text for `code`.
+std::string errno_message(const char* sentence, int code);
 
 }  // namespace kvtest
