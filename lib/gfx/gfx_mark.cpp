@@ -128,6 +128,19 @@ void stroke_black_then_fill_white(cairo_t* cr, double width, cairo_line_join_t j
     stroke_then_fill(cr, 0, 1, width, join, 1);
 }
 
+// The ghost look: the path stroked black, then white at half the width,
+// without dash and without fill.
+void stroke_ghost(cairo_t* cr, double width)
+{
+    kv::gfx::clear_dash(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, width);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, width / 2);
+    cairo_stroke(cr);
+}
+
 // The outline that tools show where a label will go.
 void draw_ghost_label(cairo_t* cr, const Label& label, bool boxed)
 {
@@ -138,13 +151,7 @@ void draw_ghost_label(cairo_t* cr, const Label& label, bool boxed)
         cairo_rectangle(cr, label.x, label.y, label.width, label.height);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     }
-    kv::gfx::clear_dash(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke_ghost(cr, 2);
 }
 
 // A box in the current source with the letters cut out.
@@ -293,13 +300,7 @@ void kv_gfx_draw_symbol(cairo_t* cr, double x, double y, gint32 symbol, int ghos
     kv_gfx_symbol_create_path(cr, symbol);
     if (ghost) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        kv::gfx::clear_dash(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 2 / size);
-        cairo_stroke_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1 / size);
-        cairo_stroke(cr);
+        stroke_ghost(cr, 2 / size);
     } else if (selected) {
         stroke_black_then_fill_white(cr, selected_border / size, CAIRO_LINE_JOIN_MITER);
     } else {
