@@ -3,6 +3,7 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_pattern.h"
 #include "model/figure.h"
@@ -252,7 +253,7 @@ bool fill_with_pattern(cairo_t* cr, const KvFigure* figure, guint32 color, doubl
 {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (background)
-        kv::gfx::knock_out(cr, background, true);
+        kv_gfx_background_fill(cr, background, 1);
     kv::CairoPatternPtr pattern(
         kv_gfx_pattern_create(figure->pattern_number, figure->pattern_level, color, alpha, line_scale));
     if (!pattern) {

@@ -6,6 +6,7 @@
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/langstr.h"
+#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_symbol.h"
 #include "model/closeup.h"
@@ -215,7 +216,7 @@ void draw_asterisk(cairo_t* cr, Point anchor, double font_size, const KvGfxBackg
     cairo_new_path(cr);
     if (background) {
         add_polygon(cr, asterisk_outline_points, anchor, unit);
-        kv::gfx::knock_out(cr, background, false);
+        kv_gfx_background_fill(cr, background, 0);
     }
     add_polygon(cr, asterisk_points, anchor, unit);
     cairo_fill(cr);
@@ -258,7 +259,7 @@ void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, in
     } else {
         if (background) {
             label.add_rounded_box(cr);
-            kv::gfx::knock_out(cr, background, false);
+            kv_gfx_background_fill(cr, background, 0);
         }
         // The text origin snapped to whole pixels.
         cairo_move_to(cr, std::floor(label.x - extents.x_bearing + 0.5),
@@ -295,7 +296,7 @@ void kv_gfx_draw_symbol(cairo_t* cr, double x, double y, gint32 symbol, int ghos
     cairo_scale(cr, size, size);
     if (background) {
         kv_gfx_symbol_create_outline(cr, symbol);
-        kv::gfx::knock_out(cr, background, false);
+        kv_gfx_background_fill(cr, background, 0);
     }
     kv_gfx_symbol_create_path(cr, symbol);
     if (ghost) {
