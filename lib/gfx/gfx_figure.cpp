@@ -13,10 +13,11 @@
 
 namespace {
 
-constexpr double full_circle = 6.2832;
+using kv::gfx::dimmed_alpha;
+using kv::gfx::full_circle;
+
 // What edit style and knobs add to the line width.
 constexpr double border_width = 2.4;
-constexpr double dimmed_alpha = 0.4;
 
 struct Vec {
     double x;

@@ -8,6 +8,11 @@
 
 namespace kv::gfx {
 
+// The angle of every full circle drawn.
+constexpr double full_circle = 6.2832;
+// The alpha of dimmed marks.
+constexpr double dimmed_alpha = 0.4;
+
 // Truncation toward zero, as int(v), kept within int (NaN gives 0): model
 // positions come from files.
 int to_int(double v);

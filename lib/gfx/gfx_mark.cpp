@@ -23,9 +23,9 @@
 
 namespace {
 
+using kv::gfx::dimmed_alpha;
 using kv::gfx::to_int;
 
-constexpr double dimmed_alpha = 0.4;
 // The black border of selected labels and symbols.
 constexpr double selected_border = 2.4;
 
