@@ -1,6 +1,5 @@
 #include "gfx/gfx.h"
 
-#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "model/closeup.h"
 
@@ -29,11 +28,6 @@ void merge_extents(KvGfxRectangle* extents, double x1, double y1, double x2, dou
     extents->y = std::min(extents->y, y1);
     extents->width = std::max(extents->width, x2);
     extents->height = std::max(extents->height, y2);
-}
-
-void knock_out(cairo_t* cr, const KvGfxBackground* background, bool keep_path)
-{
-    kv_gfx_background_fill(cr, background, keep_path);
 }
 
 KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x,

@@ -189,24 +189,31 @@ void add_frame_lines(Rectangles& r, const KvGfxBackground* bg)
     vertical(fx + fw - w, right > view_right - s);
 }
 
+// Fills the current path with the image (veiled in milky mode), or with
+// white when there is none; the path stays with `keep_path`.
+void fill_with_image(cairo_t* cr, const KvGfxBackground* bg, bool keep_path)
+{
+    if (!bg->pattern) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+    } else if (bg->mode == KV_GFX_BACKGROUND_MODE_MILKY) {
+        cairo_set_source(cr, bg->pattern);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    } else {
+        cairo_set_source(cr, bg->pattern);
+    }
+    if (keep_path)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
+}
+
 void paint_image(cairo_t* cr, const KvGfxBackground* bg)
 {
     if (bg->image_width <= 0 || bg->image_height <= 0)
         return;
     cairo_rectangle(cr, bg->image_x, bg->image_y, bg->image_width, bg->image_height);
-    if (!bg->pattern) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_fill(cr);
-        return;
-    }
-    cairo_set_source(cr, bg->pattern);
-    if (bg->mode != KV_GFX_BACKGROUND_MODE_MILKY) {
-        cairo_fill(cr);
-        return;
-    }
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    cairo_fill(cr);
+    fill_with_image(cr, bg, false);
 }
 
 // A box in device space around the path and its curves' control points:
@@ -242,19 +249,7 @@ bool fill_inside_image(cairo_t* cr, const KvGfxBackground* bg, int keep_path)
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_set_tolerance(cr, 0.1);
-    if (!bg->pattern) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-    } else if (bg->mode == KV_GFX_BACKGROUND_MODE_MILKY) {
-        cairo_set_source(cr, bg->pattern);
-        cairo_fill_preserve(cr);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
-    } else {
-        cairo_set_source(cr, bg->pattern);
-    }
-    if (keep_path)
-        cairo_fill_preserve(cr);
-    else
-        cairo_fill(cr);
+    fill_with_image(cr, bg, keep_path);
     cairo_restore(cr);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_pattern.h"
 #include "model/figure.h"
@@ -12,10 +13,11 @@
 
 namespace {
 
-constexpr double full_circle = 6.2832;
+using kv::gfx::dimmed_alpha;
+using kv::gfx::full_circle;
+
 // What edit style and knobs add to the line width.
 constexpr double border_width = 2.4;
-constexpr double dimmed_alpha = 0.4;
 
 struct Vec {
     double x;
@@ -252,7 +254,7 @@ bool fill_with_pattern(cairo_t* cr, const KvFigure* figure, guint32 color, doubl
 {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     if (background)
-        kv::gfx::knock_out(cr, background, true);
+        kv_gfx_background_fill(cr, background, 1);
     kv::CairoPatternPtr pattern(
         kv_gfx_pattern_create(figure->pattern_number, figure->pattern_level, color, alpha, line_scale));
     if (!pattern) {

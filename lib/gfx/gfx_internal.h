@@ -8,17 +8,17 @@
 
 namespace kv::gfx {
 
+// The angle of every full circle drawn.
+constexpr double full_circle = 6.2832;
+// The alpha of dimmed marks.
+constexpr double dimmed_alpha = 0.4;
+
 // Truncation toward zero, as int(v), kept within int (NaN gives 0): model
 // positions come from files.
 int to_int(double v);
 
 // Merges the corner-form box (x1, y1, x2, y2) into `extents` (corner form).
 void merge_extents(KvGfxRectangle* extents, double x1, double y1, double x2, double y2);
-
-// The view background under the current path, where an item is about to be
-// drawn; the path is consumed unless `keep_path`. Callers build the path
-// only when there is a background.
-void knock_out(cairo_t* cr, const KvGfxBackground* background, bool keep_path);
 
 // The close-up's rectangle in whole device pixels, relative to the origin.
 KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x,

@@ -6,6 +6,7 @@
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/langstr.h"
+#include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_symbol.h"
 #include "model/closeup.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
+using kv::gfx::dimmed_alpha;
 using kv::gfx::to_int;
 
-constexpr double dimmed_alpha = 0.4;
 // The black border of selected labels and symbols.
 constexpr double selected_border = 2.4;
 
@@ -128,6 +129,19 @@ void stroke_black_then_fill_white(cairo_t* cr, double width, cairo_line_join_t j
     stroke_then_fill(cr, 0, 1, width, join, 1);
 }
 
+// The ghost look: the path stroked black, then white at half the width,
+// without dash and without fill.
+void stroke_ghost(cairo_t* cr, double width)
+{
+    kv::gfx::clear_dash(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, width);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, width / 2);
+    cairo_stroke(cr);
+}
+
 // The outline that tools show where a label will go.
 void draw_ghost_label(cairo_t* cr, const Label& label, bool boxed)
 {
@@ -138,13 +152,7 @@ void draw_ghost_label(cairo_t* cr, const Label& label, bool boxed)
         cairo_rectangle(cr, label.x, label.y, label.width, label.height);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     }
-    kv::gfx::clear_dash(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    stroke_ghost(cr, 2);
 }
 
 // A box in the current source with the letters cut out.
@@ -208,7 +216,7 @@ void draw_asterisk(cairo_t* cr, Point anchor, double font_size, const KvGfxBackg
     cairo_new_path(cr);
     if (background) {
         add_polygon(cr, asterisk_outline_points, anchor, unit);
-        kv::gfx::knock_out(cr, background, false);
+        kv_gfx_background_fill(cr, background, 0);
     }
     add_polygon(cr, asterisk_points, anchor, unit);
     cairo_fill(cr);
@@ -251,7 +259,7 @@ void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, in
     } else {
         if (background) {
             label.add_rounded_box(cr);
-            kv::gfx::knock_out(cr, background, false);
+            kv_gfx_background_fill(cr, background, 0);
         }
         // The text origin snapped to whole pixels.
         cairo_move_to(cr, std::floor(label.x - extents.x_bearing + 0.5),
@@ -288,18 +296,12 @@ void kv_gfx_draw_symbol(cairo_t* cr, double x, double y, gint32 symbol, int ghos
     cairo_scale(cr, size, size);
     if (background) {
         kv_gfx_symbol_create_outline(cr, symbol);
-        kv::gfx::knock_out(cr, background, false);
+        kv_gfx_background_fill(cr, background, 0);
     }
     kv_gfx_symbol_create_path(cr, symbol);
     if (ghost) {
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        kv::gfx::clear_dash(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_set_line_width(cr, 2 / size);
-        cairo_stroke_preserve(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_set_line_width(cr, 1 / size);
-        cairo_stroke(cr);
+        stroke_ghost(cr, 2 / size);
     } else if (selected) {
         stroke_black_then_fill_white(cr, selected_border / size, CAIRO_LINE_JOIN_MITER);
     } else {

@@ -99,7 +99,7 @@ std::optional<TileSpec> plan_tile(int pattern_number, int level, int line_scale)
 void fill_dot(cairo_t* cr, double x, double y, double radius)
 {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, radius, 0, 6.2832);
+    cairo_arc(cr, x, y, radius, 0, kv::gfx::full_circle);
     cairo_fill(cr);
 }
 

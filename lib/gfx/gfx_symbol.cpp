@@ -1,5 +1,7 @@
 #include "gfx/gfx_symbol.h"
 
+#include "gfx/gfx_internal.h"
+
 #include <array>
 #include <span>
 
@@ -18,8 +20,6 @@ struct Shape {
     double radius;
     std::span<const Point> points;
 };
-
-constexpr double full_circle = 6.2832;
 
 constexpr std::array<Point, 12> cross{{{0.78284, 0.07574},
                                        {0.92426, 0.21716},
@@ -112,7 +112,7 @@ void add_shape(cairo_t* cr, const Shape& shape)
     case Kind::Circle:
         // A sub-path of its own: no line from an earlier current point.
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 0.5, 0.5, shape.radius, 0, full_circle);
+        cairo_arc(cr, 0.5, 0.5, shape.radius, 0, kv::gfx::full_circle);
         cairo_close_path(cr);
         break;
     case Kind::Rectangle:

@@ -6,6 +6,7 @@
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/langstr.h"
+#include "gfx/gfx.h"
 
 #include <pango/pangocairo.h>
 
@@ -385,8 +386,7 @@ int kv_gfx_text_sheet_get_space_height(KvGfxTextSheetContext* context)
 void kv_gfx_text_sheet_clean_up(void)
 {
     for (PangoFontDescription*& description : font_descriptions) {
-        if (description)
-            pango_font_description_free(description);
+        kv_gfx_free_font_description(description);
         description = nullptr;
     }
     space_width = 0;

@@ -66,8 +66,8 @@ bool fit_raster(double region_width, double region_height, double box_width, dou
     return false;
 }
 
-// A white RGB24 raster; the surface owns the pixels.
-KvGfxViewImage* new_white_raster(const RasterSize& size)
+// An RGB24 raster of zero-filled pixels, which the surface owns.
+KvGfxViewImage* new_raster(const RasterSize& size)
 {
     guint32* pixels = kv_pixelbuf_try_alloc(size.width, size.height);
     if (!pixels)
@@ -114,7 +114,7 @@ KvGfxViewImage* kv_gfx_view_create_image(const KvObjectFile* object_file, const 
         if (!decoded)
             return nullptr;
     }
-    std::unique_ptr<KvGfxViewImage, ViewImageDeleter> image(new_white_raster(size));
+    std::unique_ptr<KvGfxViewImage, ViewImageDeleter> image(new_raster(size));
     if (!image)
         return nullptr;
     kv::CairoPtr cr(kv_gfx_create_drawing_context(image->surface));
