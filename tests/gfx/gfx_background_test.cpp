@@ -3,6 +3,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/figure.h"
+#include "model/model_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@ namespace {
 
 using kvtest::Canvas;
 
-struct BackgroundDeleter {
-    void operator()(KvGfxBackground* p) const { kv_gfx_background_free(p); }
-};
-using BackgroundPtr = std::unique_ptr<KvGfxBackground, BackgroundDeleter>;
+using BackgroundPtr = kvtest::Owner<KvGfxBackground, kv_gfx_background_free>;
 
 constexpr guint32 white = 0xFFFFFF;
 constexpr guint32 black = 0x000000;
