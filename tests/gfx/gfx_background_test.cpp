@@ -15,6 +15,7 @@
 namespace {
 
 using kvtest::Canvas;
+using kvtest::channel;
 
 using BackgroundPtr = kvtest::Owner<KvGfxBackground, kv_gfx_background_free>;
 
@@ -68,11 +69,6 @@ void fill_all(const Canvas& canvas, const KvGfxBackground* background)
 {
     cairo_rectangle(canvas.cr(), 0, 0, canvas.device_width(), canvas.device_height());
     kv_gfx_background_fill(canvas.cr(), background, 0);
-}
-
-int channel(guint32 rgb, int shift)
-{
-    return int(rgb >> shift & 0xFF);
 }
 
 // The part of the image the pattern wraps, in image pixels.

@@ -13,17 +13,8 @@
 namespace {
 
 using kvtest::Canvas;
-
-struct Rgba {
-    double r, g, b, a;
-};
-
-Rgba source_of(cairo_t* cr)
-{
-    Rgba c{};
-    EXPECT_EQ(cairo_pattern_get_rgba(cairo_get_source(cr), &c.r, &c.g, &c.b, &c.a), CAIRO_STATUS_SUCCESS);
-    return c;
-}
+using kvtest::Rgba;
+using kvtest::source_of;
 
 std::vector<double> dashes_of(cairo_t* cr)
 {

@@ -11,6 +11,7 @@
 #include "foundation/gui_hooks.h"
 #include "foundation/rectangle.h"
 #include "foundation/resources.h"
+#include "raster_probe.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -22,10 +23,26 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace kvtest {
+
+// One byte of 0xRRGGBB: shift 16 red, 8 green, 0 blue.
+inline int channel(uint32_t rgb, int shift)
+{
+    return int(rgb >> shift & 0xFF);
+}
+
+// The context's source colour (a solid pattern).
+struct Rgba {
+    double r, g, b, a;
+};
+inline Rgba source_of(cairo_t* cr)
+{
+    Rgba c{};
+    EXPECT_EQ(cairo_pattern_get_rgba(cairo_get_source(cr), &c.r, &c.g, &c.b, &c.a), CAIRO_STATUS_SUCCESS);
+    return c;
+}
 
 // Installs the GUI hooks for one test; counts the font requests.
 class StandInGui {
@@ -178,15 +195,7 @@ public:
     int device_height() const { return cairo_image_surface_get_height(surface_.get()); }
 
     // 0xRRGGBB of a device pixel (the sheet is opaque).
-    uint32_t pixel(int x, int y) const
-    {
-        cairo_surface_flush(surface_.get());
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface_.get()) + y * cairo_image_surface_get_stride(surface_.get());
-        uint32_t value;
-        std::memcpy(&value, row + 4 * x, sizeof value);
-        return value & 0xFFFFFF;
-    }
+    uint32_t pixel(int x, int y) const { return argb_at(surface_.get(), x, y) & 0xFFFFFF; }
 
     // The current path's extents: x1, y1, x2, y2.
     std::array<double, 4> path_extents() const

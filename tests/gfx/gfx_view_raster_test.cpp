@@ -25,6 +25,7 @@
 
 namespace {
 
+using kvtest::channel;
 using kvtest::image_of_bytes;
 using kvtest::photograph;
 
@@ -33,11 +34,6 @@ using ViewImagePtr = kvtest::Owner<KvGfxViewImage, kv_gfx_view_free_image>;
 constexpr guint32 white = 0xFFFFFF;
 constexpr guint32 black = 0x000000;
 constexpr guint32 photo = 0x2060C0;
-
-int channel(guint32 rgb, int shift)
-{
-    return int(rgb >> shift & 0xFF);
-}
 
 ::testing::AssertionResult near(guint32 got, guint32 expected, int tolerance)
 {
