@@ -402,10 +402,7 @@ TEST(GfxBackground, KnockOutsRepaintTheBackgroundUnderLabelsAndSymbols)
         KvRectangle hit;
         kv_gfx_draw_view_text(cr, 30, 30, "AB", 0, 0, 0, 0, 0, 20, 120, &hit, background);
         kv_gfx_draw_symbol(cr, 75, 30, 4, 0, 0, 20, nullptr, background);
-        int red = 0;
-        for (int y = hit.y; y < hit.y + hit.height; y++)
-            for (int x = hit.x; x < hit.x + hit.width; x++)
-                red += canvas.pixel(x, y) == 0xFF0000u;
+        const int red = canvas.probe(hit, 0xFF0000).matching;
         // Around the symbol's square, inside its knock-out outline.
         const guint32 beside_symbol = canvas.pixel(66, 30);
         if (background) {

@@ -78,21 +78,12 @@ int count_in_row(const Canvas& canvas, int y, int x1, int x2, guint32 colour)
     return canvas.probe(x1, y, x2 - x1, 1, colour).matching;
 }
 
-// How much ink lies along a row or column: the sum of the green channel's
+// How much ink lies in a rectangle: the sum of the green channel's
 // darkening.
-int ink_in_row(const Canvas& canvas, int y, int x1, int x2)
+int ink_in(const Canvas& canvas, int x, int y, int width, int height)
 {
     int sum = 0;
-    for (int x = x1; x < x2; x++)
-        sum += 255 - channel(canvas.pixel(x, y), 8);
-    return sum;
-}
-
-int ink_in_column(const Canvas& canvas, int x, int y1, int y2)
-{
-    int sum = 0;
-    for (int y = y1; y < y2; y++)
-        sum += 255 - channel(canvas.pixel(x, y), 8);
+    canvas.for_each_pixel(x, y, width, height, [&](int, int, guint32 p) { sum += 255 - channel(p, 8); });
     return sum;
 }
 
@@ -179,8 +170,8 @@ TEST(GfxFigure, EllipseFitsItsBoxWithAnEvenStroke)
     EXPECT_EQ(ink.width, 82);
     EXPECT_EQ(ink.height, 42);
     // The stroke is as thick at the flat top as at the steep side.
-    const int side = ink_in_row(canvas, 40, 10, 40);
-    EXPECT_NEAR(ink_in_column(canvas, 60, 10, 40), side, side * 0.1);
+    const int side = ink_in(canvas, 10, 40, 30, 1);
+    EXPECT_NEAR(ink_in(canvas, 60, 10, 1, 30), side, side * 0.1);
 }
 
 TEST(GfxFigure, EllipseOrRectangleOfTwoPointsInALineIsALine)

@@ -36,17 +36,14 @@ struct GreyCanvas : Canvas {
     Count count(const KvRectangle& r) const
     {
         Count c;
-        for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, device_height()); y++) {
-            for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, device_width()); x++) {
-                const guint32 p = pixel(x, y);
-                const int g = channel(p, 8);
-                c.black += p == black;
-                c.white += p == white;
-                c.grey += p == grey;
-                c.lighter += g > 0x80;
-                c.darker += g < 0x80;
-            }
-        }
+        for_each_pixel(r.x, r.y, r.width, r.height, [&](int, int, guint32 p) {
+            const int g = channel(p, 8);
+            c.black += p == black;
+            c.white += p == white;
+            c.grey += p == grey;
+            c.lighter += g > 0x80;
+            c.darker += g < 0x80;
+        });
         return c;
     }
 };

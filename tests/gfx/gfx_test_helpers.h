@@ -212,6 +212,16 @@ public:
         return {data, data + cairo_image_surface_get_stride(surface_.get()) * device_height()};
     }
 
+    // Calls f(x, y, 0xRRGGBB) for each device pixel of a rectangle, clipped
+    // to the surface.
+    template <class F>
+    void for_each_pixel(int x, int y, int width, int height, F&& f) const
+    {
+        for (int py = std::max(y, 0); py < std::min(y + height, device_height()); py++)
+            for (int px = std::max(x, 0); px < std::min(x + width, device_width()); px++)
+                f(px, py, pixel(px, py));
+    }
+
     // What lies in a rectangle of device pixels (clipped to the surface).
     struct Probe {
         int inked = 0;           // pixels that are not white
@@ -223,22 +233,19 @@ public:
     {
         Probe result;
         int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-        for (int py = std::max(y, 0); py < std::min(y + height, device_height()); py++) {
-            for (int px = std::max(x, 0); px < std::min(x + width, device_width()); px++) {
-                const uint32_t value = pixel(px, py);
-                if (value == colour)
-                    result.matching++;
-                if (value == 0xFFFFFF)
-                    continue;
-                result.inked++;
-                for (int shift : {0, 8, 16})
-                    result.darkest = std::min(result.darkest, static_cast<int>((value >> shift) & 0xFF));
-                left = std::min(left, px);
-                top = std::min(top, py);
-                right = std::max(right, px);
-                bottom = std::max(bottom, py);
-            }
-        }
+        for_each_pixel(x, y, width, height, [&](int px, int py, uint32_t value) {
+            if (value == colour)
+                result.matching++;
+            if (value == 0xFFFFFF)
+                return;
+            result.inked++;
+            for (int shift : {0, 8, 16})
+                result.darkest = std::min(result.darkest, channel(value, shift));
+            left = std::min(left, px);
+            top = std::min(top, py);
+            right = std::max(right, px);
+            bottom = std::max(bottom, py);
+        });
         if (result.inked)
             result.bounds = {left, top, right - left + 1, bottom - top + 1};
         return result;
