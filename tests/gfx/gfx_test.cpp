@@ -157,7 +157,6 @@ TEST(GfxState, RestoreBringsBackEveryValueSaved)
     kv_gfx_state_destroy(nullptr);
 
     // Without a dash, none comes back.
-    KvGfxState* plain = kv_gfx_state_save(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     KvGfxState* undashed = kv_gfx_state_save(cr);
     EXPECT_EQ(undashed->dashes, nullptr);
@@ -165,7 +164,6 @@ TEST(GfxState, RestoreBringsBackEveryValueSaved)
     kv_gfx_state_restore(undashed, cr);
     EXPECT_EQ(cairo_get_dash_count(cr), 0);
     kv_gfx_state_destroy(undashed);
-    kv_gfx_state_destroy(plain);
 }
 
 TEST(GfxRectangle, AreaUnionGrowAndShrink)
