@@ -3,6 +3,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/figure.h"
+#include "model/model_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,9 @@
 namespace {
 
 using kvtest::Canvas;
+using kvtest::channel;
 
-struct BackgroundDeleter {
-    void operator()(KvGfxBackground* p) const { kv_gfx_background_free(p); }
-};
-using BackgroundPtr = std::unique_ptr<KvGfxBackground, BackgroundDeleter>;
+using BackgroundPtr = kvtest::Owner<KvGfxBackground, kv_gfx_background_free>;
 
 constexpr guint32 white = 0xFFFFFF;
 constexpr guint32 black = 0x000000;
@@ -70,11 +69,6 @@ void fill_all(const Canvas& canvas, const KvGfxBackground* background)
 {
     cairo_rectangle(canvas.cr(), 0, 0, canvas.device_width(), canvas.device_height());
     kv_gfx_background_fill(canvas.cr(), background, 0);
-}
-
-int channel(guint32 rgb, int shift)
-{
-    return int(rgb >> shift & 0xFF);
 }
 
 // The part of the image the pattern wraps, in image pixels.
@@ -408,10 +402,7 @@ TEST(GfxBackground, KnockOutsRepaintTheBackgroundUnderLabelsAndSymbols)
         KvRectangle hit;
         kv_gfx_draw_view_text(cr, 30, 30, "AB", 0, 0, 0, 0, 0, 20, 120, &hit, background);
         kv_gfx_draw_symbol(cr, 75, 30, 4, 0, 0, 20, nullptr, background);
-        int red = 0;
-        for (int y = hit.y; y < hit.y + hit.height; y++)
-            for (int x = hit.x; x < hit.x + hit.width; x++)
-                red += canvas.pixel(x, y) == 0xFF0000u;
+        const int red = canvas.probe(hit, 0xFF0000).matching;
         // Around the symbol's square, inside its knock-out outline.
         const guint32 beside_symbol = canvas.pixel(66, 30);
         if (background) {

@@ -4,9 +4,7 @@
 #include "foundation/langstr.h"
 #include "model/figure.h"
 #include "model/mark.h"
-#include "model/object_file.h"
-#include "model/report.h"
-#include "model/report_type.h"
+#include "model/object_file_test_helpers.h"
 #include "model/view.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +17,8 @@
 
 namespace {
 
-struct MarkListDeleter {
-    void operator()(KvMarkDisplayList* p) const { kv_mark_display_list_destroy(p); }
-};
-struct ViewListDeleter {
-    void operator()(KvViewDisplayList* p) const { kv_view_display_list_destroy(p); }
-};
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
+using MarkListPtr = kvtest::Owner<KvMarkDisplayList, kv_mark_display_list_destroy>;
+using ViewListPtr = kvtest::Owner<KvViewDisplayList, kv_view_display_list_destroy>;
 
 // One report type with views and reports; marks are drawn into reports by
 // name, and listed items are written "r<report>m<mark>" with "e" for
@@ -116,14 +107,14 @@ public:
 
     std::string populate(int r, int hide_all, int show_erased, int hide_unchanged, gint32 highlighted = 0) const
     {
-        std::unique_ptr<KvMarkDisplayList, MarkListDeleter> list(kv_mark_display_list_new());
+        MarkListPtr list(kv_mark_display_list_new());
         kv_mark_display_list_populate(list.get(), type_, view(), report(r), hide_all, show_erased, hide_unchanged,
                                       highlighted);
         return listed(list.get());
     }
 
 private:
-    std::unique_ptr<KvObjectFile, ObjectFileDeleter> file_;
+    kvtest::ObjectFilePtr file_;
     KvReportType* type_ = nullptr;
     std::vector<KvView*> views_;
     std::vector<KvReport*> reports_;
@@ -226,7 +217,7 @@ TEST(MarkDisplayList, SortingByIdKeepsTheOrderOfEqualIds)
         h.draw(1, id);
     for (int id : {7, 3, 2})
         h.draw(2, id, 0x0000FF);
-    std::unique_ptr<KvMarkDisplayList, MarkListDeleter> list(kv_mark_display_list_new());
+    MarkListPtr list(kv_mark_display_list_new());
     kv_mark_display_list_populate(list.get(), h.type(), h.view(), h.report(2), 0, 1, 0, 0);
     EXPECT_EQ(h.listed(list.get()), "r1m4e r1m1e r2m7 r2m3 r2m2");
     // Marks 2 and 7 of report 1 were drawn again in report 2, so only 4 and
@@ -248,7 +239,7 @@ TEST(MarkDisplayList, ItemsAreAppendedRemovedAndCounted)
     History h(1);
     KvMarkAppearance* a = h.draw(1, 1);
     KvMarkAppearance* b = h.draw(1, 2);
-    std::unique_ptr<KvMarkDisplayList, MarkListDeleter> list(kv_mark_display_list_new());
+    MarkListPtr list(kv_mark_display_list_new());
     KvMarkDisplayListItem* first = kv_mark_display_list_item_new(a);
     KvMarkDisplayListItem* second = kv_mark_display_list_item_new(b);
     EXPECT_EQ(first->erased + first->dimmed, 0);
@@ -278,7 +269,7 @@ TEST(ViewDisplayList, EarlierReportsAddTheViewsNoLaterReportShows)
     h.show_view(2, 2);
     h.show_view(3, 1);
     h.show_view(4, 1);
-    std::unique_ptr<KvViewDisplayList, ViewListDeleter> list(kv_view_display_list_new());
+    ViewListPtr list(kv_view_display_list_new());
     kv_view_display_list_populate(list.get(), h.report(3), 0);
     EXPECT_EQ(h.listed(list.get()), "r3v1");
     list.reset(kv_view_display_list_new());

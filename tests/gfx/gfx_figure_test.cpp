@@ -15,6 +15,7 @@
 namespace {
 
 using kvtest::Canvas;
+using kvtest::channel;
 using kvtest::FigurePtr;
 
 constexpr guint32 red = 0xFF0000;
@@ -77,27 +78,13 @@ int count_in_row(const Canvas& canvas, int y, int x1, int x2, guint32 colour)
     return canvas.probe(x1, y, x2 - x1, 1, colour).matching;
 }
 
-// How much ink lies along a row or column: the sum of the green channel's
+// How much ink lies in a rectangle: the sum of the green channel's
 // darkening.
-int ink_in_row(const Canvas& canvas, int y, int x1, int x2)
+int ink_in(const Canvas& canvas, int x, int y, int width, int height)
 {
     int sum = 0;
-    for (int x = x1; x < x2; x++)
-        sum += 255 - int(canvas.pixel(x, y) >> 8 & 0xFF);
+    canvas.for_each_pixel(x, y, width, height, [&](int, int, guint32 p) { sum += 255 - channel(p, 8); });
     return sum;
-}
-
-int ink_in_column(const Canvas& canvas, int x, int y1, int y2)
-{
-    int sum = 0;
-    for (int y = y1; y < y2; y++)
-        sum += 255 - int(canvas.pixel(x, y) >> 8 & 0xFF);
-    return sum;
-}
-
-int channel(guint32 rgb, int shift)
-{
-    return int(rgb >> shift & 0xFF);
 }
 
 // The inked bounding box lies inside the corner-form extents.
@@ -183,8 +170,8 @@ TEST(GfxFigure, EllipseFitsItsBoxWithAnEvenStroke)
     EXPECT_EQ(ink.width, 82);
     EXPECT_EQ(ink.height, 42);
     // The stroke is as thick at the flat top as at the steep side.
-    const int side = ink_in_row(canvas, 40, 10, 40);
-    EXPECT_NEAR(ink_in_column(canvas, 60, 10, 40), side, side * 0.1);
+    const int side = ink_in(canvas, 10, 40, 30, 1);
+    EXPECT_NEAR(ink_in(canvas, 60, 10, 1, 30), side, side * 0.1);
 }
 
 TEST(GfxFigure, EllipseOrRectangleOfTwoPointsInALineIsALine)
@@ -534,10 +521,9 @@ TEST(GfxFigure, CallersStateStays)
     const Figure figure{.kind = KV_FIGURE_KIND_POLYGON, .points = {{20, 20}, {80, 20}, {50, 70}}, .pattern = 2};
     for (int edit_style : {0, 1}) {
         ASSERT_TRUE(draw(canvas, figure, {.edit_style = edit_style}));
-        double r, g, b, a;
-        cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a);
-        EXPECT_EQ(g, 1);
-        EXPECT_EQ(r + b, 0);
+        const kvtest::Rgba c = kvtest::source_of(cr);
+        EXPECT_EQ(c.g, 1);
+        EXPECT_EQ(c.r + c.b, 0);
         EXPECT_EQ(cairo_get_line_width(cr), 7);
         EXPECT_EQ(cairo_get_fill_rule(cr), CAIRO_FILL_RULE_WINDING);
         EXPECT_EQ(cairo_get_dash_count(cr), 0);

@@ -13,6 +13,8 @@
 namespace {
 
 using kvtest::Canvas;
+using kvtest::channel;
+using kvtest::source_of;
 
 constexpr guint32 red = 0xFF0000;
 constexpr guint32 white = 0xFFFFFF;
@@ -34,17 +36,14 @@ struct GreyCanvas : Canvas {
     Count count(const KvRectangle& r) const
     {
         Count c;
-        for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, device_height()); y++) {
-            for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, device_width()); x++) {
-                const guint32 p = pixel(x, y);
-                const int g = int(p >> 8 & 0xFF);
-                c.black += p == black;
-                c.white += p == white;
-                c.grey += p == grey;
-                c.lighter += g > 0x80;
-                c.darker += g < 0x80;
-            }
-        }
+        for_each_pixel(r.x, r.y, r.width, r.height, [&](int, int, guint32 p) {
+            const int g = channel(p, 8);
+            c.black += p == black;
+            c.white += p == white;
+            c.grey += p == grey;
+            c.lighter += g > 0x80;
+            c.darker += g < 0x80;
+        });
         return c;
     }
 };
@@ -227,10 +226,9 @@ TEST_F(ViewLabel, CallersStateStaysAndNothingBrokenIsDrawn)
     cairo_set_line_width(cr, 9);
     draw_text(canvas, 50, 50, "X", {.halo = 1});
     draw_text(canvas, 50, 50, "X", {.selected = 1});
-    double r, g, b, a;
-    cairo_pattern_get_rgba(cairo_get_source(cr), &r, &g, &b, &a);
-    EXPECT_EQ(r, 1);
-    EXPECT_EQ(g + b, 0);
+    const kvtest::Rgba c = source_of(cr);
+    EXPECT_EQ(c.r, 1);
+    EXPECT_EQ(c.g + c.b, 0);
     EXPECT_EQ(cairo_get_line_width(cr), 9);
 
     Canvas empty(100, 100);
@@ -466,10 +464,9 @@ TEST_F(Mark, DrawsFiguresLabelAndTagsInItsColour)
     EXPECT_GT(canvas.probe(130, 140, 60, 20, red).matching, 10);
     EXPECT_EQ(canvas.probe(0, 170, 240, 50).inked, 0);
     // The source stays in the mark's colour.
-    double r, g, b, a;
-    cairo_pattern_get_rgba(cairo_get_source(canvas.cr()), &r, &g, &b, &a);
-    EXPECT_EQ(r, 1);
-    EXPECT_EQ(g + b, 0);
+    const kvtest::Rgba c = source_of(canvas.cr());
+    EXPECT_EQ(c.r, 1);
+    EXPECT_EQ(c.g + c.b, 0);
 }
 
 TEST_F(Mark, HitRectanglesAreStoredOnlyWhenAsked)
@@ -571,7 +568,7 @@ TEST_F(Mark, DimmedMarkDrawsAtFortyPercent)
     place_id(100, 20);
     Canvas canvas(200, 100);
     ASSERT_TRUE(draw(canvas, 0, 0, 0, 1));
-    EXPECT_NEAR(int(canvas.pixel(60, 50) >> 8 & 0xFF), 153, 1);
+    EXPECT_NEAR(channel(canvas.pixel(60, 50), 8), 153, 1);
     EXPECT_EQ(canvas.probe_all(red).matching, 0);
     EXPECT_GT(canvas.probe(id_label("C", 100, 20, 0)).inked, 20);
 }

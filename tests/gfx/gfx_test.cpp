@@ -13,17 +13,8 @@
 namespace {
 
 using kvtest::Canvas;
-
-struct Rgba {
-    double r, g, b, a;
-};
-
-Rgba source_of(cairo_t* cr)
-{
-    Rgba c{};
-    EXPECT_EQ(cairo_pattern_get_rgba(cairo_get_source(cr), &c.r, &c.g, &c.b, &c.a), CAIRO_STATUS_SUCCESS);
-    return c;
-}
+using kvtest::Rgba;
+using kvtest::source_of;
 
 std::vector<double> dashes_of(cairo_t* cr)
 {
@@ -166,7 +157,6 @@ TEST(GfxState, RestoreBringsBackEveryValueSaved)
     kv_gfx_state_destroy(nullptr);
 
     // Without a dash, none comes back.
-    KvGfxState* plain = kv_gfx_state_save(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     KvGfxState* undashed = kv_gfx_state_save(cr);
     EXPECT_EQ(undashed->dashes, nullptr);
@@ -174,7 +164,6 @@ TEST(GfxState, RestoreBringsBackEveryValueSaved)
     kv_gfx_state_restore(undashed, cr);
     EXPECT_EQ(cairo_get_dash_count(cr), 0);
     kv_gfx_state_destroy(undashed);
-    kv_gfx_state_destroy(plain);
 }
 
 TEST(GfxRectangle, AreaUnionGrowAndShrink)

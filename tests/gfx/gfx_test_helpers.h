@@ -11,6 +11,7 @@
 #include "foundation/gui_hooks.h"
 #include "foundation/rectangle.h"
 #include "foundation/resources.h"
+#include "raster_probe.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -22,10 +23,26 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace kvtest {
+
+// One byte of 0xRRGGBB: shift 16 red, 8 green, 0 blue.
+inline int channel(uint32_t rgb, int shift)
+{
+    return int(rgb >> shift & 0xFF);
+}
+
+// The context's source colour (a solid pattern).
+struct Rgba {
+    double r, g, b, a;
+};
+inline Rgba source_of(cairo_t* cr)
+{
+    Rgba c{};
+    EXPECT_EQ(cairo_pattern_get_rgba(cairo_get_source(cr), &c.r, &c.g, &c.b, &c.a), CAIRO_STATUS_SUCCESS);
+    return c;
+}
 
 // Installs the GUI hooks for one test; counts the font requests.
 class StandInGui {
@@ -178,15 +195,7 @@ public:
     int device_height() const { return cairo_image_surface_get_height(surface_.get()); }
 
     // 0xRRGGBB of a device pixel (the sheet is opaque).
-    uint32_t pixel(int x, int y) const
-    {
-        cairo_surface_flush(surface_.get());
-        const unsigned char* row =
-            cairo_image_surface_get_data(surface_.get()) + y * cairo_image_surface_get_stride(surface_.get());
-        uint32_t value;
-        std::memcpy(&value, row + 4 * x, sizeof value);
-        return value & 0xFFFFFF;
-    }
+    uint32_t pixel(int x, int y) const { return argb_at(surface_.get(), x, y) & 0xFFFFFF; }
 
     // The current path's extents: x1, y1, x2, y2.
     std::array<double, 4> path_extents() const
@@ -203,6 +212,16 @@ public:
         return {data, data + cairo_image_surface_get_stride(surface_.get()) * device_height()};
     }
 
+    // Calls f(x, y, 0xRRGGBB) for each device pixel of a rectangle, clipped
+    // to the surface.
+    template <class F>
+    void for_each_pixel(int x, int y, int width, int height, F&& f) const
+    {
+        for (int py = std::max(y, 0); py < std::min(y + height, device_height()); py++)
+            for (int px = std::max(x, 0); px < std::min(x + width, device_width()); px++)
+                f(px, py, pixel(px, py));
+    }
+
     // What lies in a rectangle of device pixels (clipped to the surface).
     struct Probe {
         int inked = 0;           // pixels that are not white
@@ -214,22 +233,19 @@ public:
     {
         Probe result;
         int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
-        for (int py = std::max(y, 0); py < std::min(y + height, device_height()); py++) {
-            for (int px = std::max(x, 0); px < std::min(x + width, device_width()); px++) {
-                const uint32_t value = pixel(px, py);
-                if (value == colour)
-                    result.matching++;
-                if (value == 0xFFFFFF)
-                    continue;
-                result.inked++;
-                for (int shift : {0, 8, 16})
-                    result.darkest = std::min(result.darkest, static_cast<int>((value >> shift) & 0xFF));
-                left = std::min(left, px);
-                top = std::min(top, py);
-                right = std::max(right, px);
-                bottom = std::max(bottom, py);
-            }
-        }
+        for_each_pixel(x, y, width, height, [&](int px, int py, uint32_t value) {
+            if (value == colour)
+                result.matching++;
+            if (value == 0xFFFFFF)
+                return;
+            result.inked++;
+            for (int shift : {0, 8, 16})
+                result.darkest = std::min(result.darkest, channel(value, shift));
+            left = std::min(left, px);
+            top = std::min(top, py);
+            right = std::max(right, px);
+            bottom = std::max(bottom, py);
+        });
         if (result.inked)
             result.bounds = {left, top, right - left + 1, bottom - top + 1};
         return result;

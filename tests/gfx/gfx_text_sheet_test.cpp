@@ -846,10 +846,9 @@ TEST_F(TextSheetDrawing, SeparatorsAreDashedOrDottedAndRestoreTheContext)
         EXPECT_EQ(canvas.probe(0, 0, 100, 30).inked + canvas.probe(0, 31, 100, 29).inked, 0);
 
         EXPECT_EQ(cairo_get_dash_count(canvas.cr()), 0);
-        double r = 1, g = 1, b = 1, a = 0;
-        ASSERT_EQ(cairo_pattern_get_rgba(cairo_get_source(canvas.cr()), &r, &g, &b, &a), CAIRO_STATUS_SUCCESS);
-        EXPECT_EQ(r + g + b, 0.0);
-        EXPECT_EQ(a, 1.0);
+        const kvtest::Rgba source = kvtest::source_of(canvas.cr());
+        EXPECT_EQ(source.r + source.g + source.b, 0.0);
+        EXPECT_EQ(source.a, 1.0);
     }
 }
 

@@ -11,9 +11,7 @@
 #include "model/closeup.h"
 #include "model/figure.h"
 #include "model/mark.h"
-#include "model/object_file.h"
-#include "model/report.h"
-#include "model/report_type.h"
+#include "model/object_file_test_helpers.h"
 #include "model/view.h"
 #include "support/image_fixtures.h"
 
@@ -27,25 +25,15 @@
 
 namespace {
 
+using kvtest::channel;
 using kvtest::image_of_bytes;
 using kvtest::photograph;
 
-struct ViewImageDeleter {
-    void operator()(KvGfxViewImage* p) const { kv_gfx_view_free_image(p); }
-};
-using ViewImagePtr = std::unique_ptr<KvGfxViewImage, ViewImageDeleter>;
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
+using ViewImagePtr = kvtest::Owner<KvGfxViewImage, kv_gfx_view_free_image>;
 
 constexpr guint32 white = 0xFFFFFF;
 constexpr guint32 black = 0x000000;
 constexpr guint32 photo = 0x2060C0;
-
-int channel(guint32 rgb, int shift)
-{
-    return int(rgb >> shift & 0xFF);
-}
 
 ::testing::AssertionResult near(guint32 got, guint32 expected, int tolerance)
 {
@@ -63,7 +51,7 @@ guint32 pixel(const KvGfxViewImage* image, int x, int y)
 
 // An object file with one view of an image in one report.
 struct Scene {
-    std::unique_ptr<KvObjectFile, ObjectFileDeleter> file{kv_object_file_new()};
+    kvtest::ObjectFilePtr file{kv_object_file_new()};
     KvReportType* type = kv_report_type_new(nullptr);
     KvView* view = kv_view_new();
     KvReport* report = kv_report_new();
