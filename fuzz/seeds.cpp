@@ -15,6 +15,7 @@
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
+#include "model/object_file_test_helpers.h"
 #include "model/template.h"
 #include "model/template_io.h"
 #include "model/text_sheet.h"
@@ -413,10 +414,7 @@ void images_seeds()
 // Object files: every older version built byte by byte as the tests build
 // them, and version 22 from our own writer.
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* object_file) const { kv_object_file_destroy(object_file); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using kvtest::ObjectFilePtr;
 
 ObjectFilePtr read_object_file(const std::string& bytes)
 {
