@@ -1,22 +1,36 @@
 #pragma once
 
-// What the benchmarks share: photograph-like pixels and JPEG data, and the
-// reporter that keeps each benchmark's time for the ratios printed at the end.
+// What the benchmarks share: English texts, photograph-like pixels, JPEG
+// data and images, and the reporter that keeps each benchmark's time for the
+// ratios printed at the end.
 
+#include "foundation/error.h"
 #include "foundation/guards.h"
+#include "foundation/image.h"
 #include "foundation/jpeg.h"
+#include "foundation/langstr.h"
+#include "foundation/platform.h"
 
 #include <benchmark/benchmark.h>
 #include <glib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace kvbench {
+
+// A text in British English.
+inline KvLangstr* text(const char* english)
+{
+    KvLangstr* langstr = nullptr;
+    kv_langstr_set_translation(&langstr, "en-uk", english);
+    return langstr;
+}
 
 // Opaque pixels of smooth colour with grain, which compress about as badly
 // as a real photograph.
@@ -42,6 +56,19 @@ inline std::string photograph_jpeg(int width, int height, int seed)
     gsize length = 0;
     kv::GPtr<guint8> data(kv_jpeg_compress_to_memory(pixels.data(), width, height, 92, &length));
     return std::string(reinterpret_cast<const char*>(data.get()), length);
+}
+
+// An image of an object file: the JPEG in an anonymous file, as the
+// object-file reader leaves it.
+inline KvImage* image_of(const std::string& jpeg, int width, int height)
+{
+    FILE* file = kv_platform_create_temp_file();
+    if (!file || fwrite(jpeg.data(), 1, jpeg.size(), file) != jpeg.size()) {
+        fprintf(stderr, "cannot write a photograph: %s\n", kv_error_get());
+        exit(1);
+    }
+    rewind(file);
+    return kv_image_new(file, guint32(jpeg.size()), width, height);
 }
 
 // Keeps each benchmark's real time per iteration for the ratios.

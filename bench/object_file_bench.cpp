@@ -53,20 +53,7 @@ std::string photograph(int seed)
     return kvbench::photograph_jpeg(image_width, image_height, seed);
 }
 
-KvImage* image_of(const std::string& jpeg)
-{
-    FILE* file = tmpfile();
-    fwrite(jpeg.data(), 1, jpeg.size(), file);
-    fflush(file);
-    return kv_image_new(file, guint32(jpeg.size()), image_width, image_height);
-}
-
-KvLangstr* text(const char* english)
-{
-    KvLangstr* langstr = nullptr;
-    kv_langstr_set_translation(&langstr, "en-uk", english);
-    return langstr;
-}
+using kvbench::text;
 
 KvTextSheetBlock* block(int rows)
 {
@@ -121,7 +108,7 @@ KvObjectFile* large_object_file()
     for (int i = 0; i < distinct_images; ++i)
         photographs.push_back(photograph(i));
     for (int i = 0; i < image_count; ++i)
-        kv_object_file_add_image(f, image_of(photographs[i % distinct_images]));
+        kv_object_file_add_image(f, kvbench::image_of(photographs[i % distinct_images], image_width, image_height));
     for (int i = 0; i < 30; ++i) {
         KvRemark* remark = kv_remark_new();
         remark->code = g_strdup_printf("C%d", i);

@@ -14,7 +14,6 @@
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/langstr.h"
-#include "foundation/platform.h"
 #include "foundation/printout_paper.h"
 #include "foundation/remark_list.h"
 #include "foundation/resources.h"
@@ -56,24 +55,12 @@ constexpr int jpeg_quality = 95;  // the painter's for PDF output
 
 std::string folder;
 
-KvLangstr* text(const char* english)
-{
-    KvLangstr* langstr = nullptr;
-    kv_langstr_set_translation(&langstr, "en-uk", english);
-    return langstr;
-}
+using kvbench::text;
 
-// A photograph of the object file: its JPEG in an anonymous file.
+// A photograph of the object file.
 KvImage* photograph(int seed)
 {
-    const std::string jpeg = kvbench::photograph_jpeg(photo_width, photo_height, seed);
-    FILE* file = kv_platform_create_temp_file();
-    if (!file || fwrite(jpeg.data(), 1, jpeg.size(), file) != jpeg.size()) {
-        fprintf(stderr, "cannot write a photograph: %s\n", kv_error_get());
-        exit(1);
-    }
-    rewind(file);
-    return kv_image_new(file, guint32(jpeg.size()), photo_width, photo_height);
+    return kvbench::image_of(kvbench::photograph_jpeg(photo_width, photo_height, seed), photo_width, photo_height);
 }
 
 constexpr const char* codes[] = {"C1", "C2", "C3", "D1", "D2", "D4", "S1", "S2"};

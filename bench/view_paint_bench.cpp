@@ -37,12 +37,7 @@ constexpr int surface_height = 1080;
 constexpr int mark_count = 2000;
 constexpr int line_scale = 120;
 
-KvLangstr* text(const char* english)
-{
-    KvLangstr* langstr = nullptr;
-    kv_langstr_set_translation(&langstr, "en-uk", english);
-    return langstr;
-}
+using kvbench::text;
 
 // A mark about (x, y): a smoothed crack, every fourth one a hatched area,
 // its ID label beside it, some with a comment, a symbol or remark codes.

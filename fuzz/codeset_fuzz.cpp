@@ -4,14 +4,9 @@
 #include "fuzz_support.h"
 
 #include "foundation/dlist.h"
-#include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
-
-#include <stdio.h>
-#include <stdlib.h>
 
 namespace {
 
@@ -63,15 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!codeset)
         return 0;
     g_free(kv_util_get_codeset_string(settings, codeset));
-    if (!kv_codeset_io_write_to_file(codeset, copy_path.c_str())) {
-        fprintf(stderr, "A codeset that was read cannot be written: %s\n", kv_error_get());
-        abort();
-    }
+    if (!kv_codeset_io_write_to_file(codeset, copy_path.c_str()))
+        kvfuzz::fault("A codeset that was read cannot be written");
     KvCodeset* copy = kv_codeset_io_read_from_file(copy_path.c_str());
-    if (!copy || !same_codeset(codeset, copy)) {
-        fprintf(stderr, "A written codeset reads back differently: %s\n", kv_error_get());
-        abort();
-    }
+    if (!copy || !same_codeset(codeset, copy))
+        kvfuzz::fault("A written codeset reads back differently");
     kv_codeset_destroy(copy);
     kv_codeset_destroy(codeset);
     return 0;

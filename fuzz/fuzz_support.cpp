@@ -31,8 +31,7 @@ char* private_folder = nullptr;
 
 [[noreturn]] void die(const char* what)
 {
-    fprintf(stderr, "fuzz harness: %s: %s\n", what, kv_error_get());
-    abort();
+    fault(("fuzz harness: " + std::string(what)).c_str());
 }
 
 void remove_folder()

@@ -13,18 +13,14 @@
 #include "model/mark.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
+#include "model/object_file_test_helpers.h"
 #include "model/report.h"
 #include "model/report_type.h"
 #include "model/view.h"
 
-#include <memory>
-
 namespace {
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* object_file) const { kv_object_file_destroy(object_file); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using kvtest::ObjectFilePtr;
 
 std::string file_path;
 std::string copy_path;

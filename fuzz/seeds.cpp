@@ -15,6 +15,7 @@
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
+#include "model/object_file_test_helpers.h"
 #include "model/template.h"
 #include "model/template_io.h"
 #include "model/text_sheet.h"
@@ -25,12 +26,12 @@
 #include <string.h>
 #include <tiffio.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+using kvtest::langstr_of;
 
 std::string corpus_root;
 
@@ -61,12 +62,11 @@ private:
 
 // Codesets.
 
-KvRemark* new_remark(const char* code, std::initializer_list<std::pair<const char*, const char*>> texts)
+KvRemark* new_remark(const char* code, const std::vector<std::pair<const char*, const char*>>& texts)
 {
     KvRemark* remark = kv_remark_new();
     remark->code = g_strdup(code);
-    for (const auto& [language, text] : texts)
-        kv_langstr_set_translation(&remark->description, language, text);
+    remark->description = langstr_of(texts);
     return remark;
 }
 
@@ -413,10 +413,7 @@ void images_seeds()
 // Object files: every older version built byte by byte as the tests build
 // them, and version 22 from our own writer.
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* object_file) const { kv_object_file_destroy(object_file); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using kvtest::ObjectFilePtr;
 
 ObjectFilePtr read_object_file(const std::string& bytes)
 {
@@ -436,14 +433,6 @@ std::string written_object_file(const KvObjectFile* object_file)
     return kvfuzz::read_file(path);
 }
 
-KvLangstr* langstr(std::initializer_list<std::pair<const char*, const char*>> texts)
-{
-    KvLangstr* langstr = nullptr;
-    for (const auto& [language, text] : texts)
-        kv_langstr_set_translation(&langstr, language, text);
-    return langstr;
-}
-
 KvTextSheetField* field(gint32 type, KvLangstr* value, bool selected = false)
 {
     KvTextSheetField* field = kv_text_sheet_field_new(type);
@@ -457,14 +446,14 @@ KvTextSheetField* field(gint32 type, KvLangstr* value, bool selected = false)
 KvTextSheetBlock* sample_block()
 {
     KvTextSheetBlock* block = kv_text_sheet_block_new(nullptr);
-    block->header = langstr({{"en", "Object"}, {"sv", "F\xf6rem\xe5l"}});
+    block->header = langstr_of({{"en", "Object"}, {"sv", "F\xf6rem\xe5l"}});
     KvTextSheetRow* row = kv_text_sheet_row_new(nullptr);
-    row->header = langstr({{"en", "Material"}});
-    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, langstr({{"en", "Clay &\n<glaze>"}})));
-    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_CHECKBOX, langstr({{"en", "Fragile"}}), true));
+    row->header = langstr_of({{"en", "Material"}});
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, langstr_of({{"en", "Clay &\n<glaze>"}})));
+    kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_CHECKBOX, langstr_of({{"en", "Fragile"}}), true));
     kv_text_sheet_block_add_row(block, row);
     row = kv_text_sheet_row_new(nullptr);
-    row->header = langstr({{"", "Maker"}});
+    row->header = langstr_of({{"", "Maker"}});
     kv_text_sheet_row_add_field(row, field(KV_TEXT_SHEET_FIELD_TEXT, nullptr));
     kv_text_sheet_block_add_row(block, row);
     return block;
@@ -502,9 +491,9 @@ void object_file_seeds()
     kv_object_file_add_inventory_id(views.get(), "INV-1923:44");
     kv_object_file_add_inventory_id(views.get(), "\xc5ngstr\xf6m");
     KvTemplateReportType* loan = kv_template_report_type_new(nullptr);
-    loan->name = langstr({{"en", "Loan"}, {"sv", "L\xe5n"}});
+    loan->name = langstr_of({{"en", "Loan"}, {"sv", "L\xe5n"}});
     KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
-    segment->header = langstr({{"en", "Lender"}});
+    segment->header = langstr_of({{"en", "Lender"}});
     kv_text_sheet_segment_add_block(segment, sample_block());
     kv_template_report_type_add_segment(loan, segment);
     kv_util_add_report_type_from_template(views.get(), loan);
@@ -542,17 +531,17 @@ void template_seeds()
 {
     Seeds seeds("template");
     KvTemplate* templ = kv_template_new();
-    templ->name = langstr({{"en", "Sculptures"}, {"sv", "Skulpturer"}});
-    templ->author = langstr({{"", "Ateli\xe9r & <Studio>"}});
+    templ->name = langstr_of({{"en", "Sculptures"}, {"sv", "Skulpturer"}});
+    templ->author = langstr_of({{"", "Ateli\xe9r & <Studio>"}});
     templ->version = g_strdup("2.0 \"beta\"");
     kv_template_add_codeset(templ, kv_template_codeset_new("Damage.codeset"));
     kv_template_add_codeset(templ, kv_template_codeset_new("Sk\xe4" "dor.codeset"));
     kv_text_sheet_segment_add_block(templ->basic_data_segment, sample_block());
     for (const char* english : {"Condition", "Loan"}) {
         KvTemplateReportType* report_type = kv_template_report_type_new(nullptr);
-        report_type->name = langstr({{"en", english}});
+        report_type->name = langstr_of({{"en", english}});
         KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
-        segment->header = langstr({{"en", "Surface"}});
+        segment->header = langstr_of({{"en", "Surface"}});
         kv_text_sheet_segment_add_block(segment, sample_block());
         kv_template_report_type_add_segment(report_type, segment);
         kv_template_report_type_add_segment(report_type, kv_text_sheet_segment_new(nullptr));

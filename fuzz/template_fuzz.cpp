@@ -10,19 +10,15 @@
 #include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
+#include "model/model_test_helpers.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/template.h"
 #include "model/template_io.h"
 
-#include <memory>
-
 namespace {
 
-struct TemplateDeleter {
-    void operator()(KvTemplate* templ) const { kv_template_destroy(templ); }
-};
-using TemplatePtr = std::unique_ptr<KvTemplate, TemplateDeleter>;
+using kvtest::TemplatePtr;
 
 std::string file_path;
 std::string copy_path;
