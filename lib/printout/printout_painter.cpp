@@ -37,12 +37,12 @@ char* bundled_fonts_folder_override = nullptr;
 
 // ---- Rectangles ----
 
-bool rectangle_is_empty(const KvPrintoutPainterRectangle& r)
+bool rectangle_is_empty(const KvGfxRectangle& r)
 {
     return !(r.width > 0.0) && !(r.height > 0.0);
 }
 
-bool rectangles_equal(const KvPrintoutPainterRectangle& a, const KvPrintoutPainterRectangle& b)
+bool rectangles_equal(const KvGfxRectangle& a, const KvGfxRectangle& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -107,7 +107,7 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
 
 // ---- Sheets ----
 
-void reset_sheet_area(KvPrintoutSheet* sheet, const KvPrintoutPainterRectangle& area, bool trim_top_margin)
+void reset_sheet_area(KvPrintoutSheet* sheet, const KvGfxRectangle& area, bool trim_top_margin)
 {
     sheet->free_area = area;
     if (trim_top_margin) {
@@ -137,8 +137,7 @@ KvPrintoutSheet* push_new_temp_sheet(KvPrintoutPainterContext* context, bool tri
         sheet->logical_surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
         sheet->logical_cr = create_cr(context, sheet->logical_surface);
     }
-    KvPrintoutPainterRectangle area = {below->free_area.x, 0.0, below->free_area.width,
-                                       std::numeric_limits<double>::max() / 2.0};
+    KvGfxRectangle area = {below->free_area.x, 0.0, below->free_area.width, std::numeric_limits<double>::max() / 2.0};
     reset_sheet_area(sheet, area, trim_top_margin);
     sheet->below = below;
     context->current_sheet = sheet;
@@ -174,14 +173,14 @@ void paint_recording(cairo_t* cr, cairo_surface_t* recording, double dx, double 
     cairo_restore(cr);
 }
 
-void merge_bounds(KvPrintoutSheet* sheet, const KvPrintoutPainterRectangle& rectangle)
+void merge_bounds(KvPrintoutSheet* sheet, const KvGfxRectangle& rectangle)
 {
     if (!sheet->has_logical_bounds) {
         sheet->logical_bounds = rectangle;
         sheet->has_logical_bounds = 1;
         return;
     }
-    kv_printout_painter_rectangle_union(&sheet->logical_bounds, &rectangle, &sheet->logical_bounds);
+    kv_gfx_rectangle_union(&sheet->logical_bounds, &rectangle, &sheet->logical_bounds);
 }
 
 // Paints a temporary sheet onto `target` moved by (dx, dy).
@@ -195,7 +194,7 @@ void do_draw_sheet(KvPrintoutSheet* sheet, KvPrintoutSheet* target, double dx, d
                         dy);
     }
     if (sheet->has_logical_bounds) {
-        KvPrintoutPainterRectangle moved = sheet->logical_bounds;
+        KvGfxRectangle moved = sheet->logical_bounds;
         moved.x += dx;
         moved.y += dy;
         merge_bounds(target, moved);
@@ -204,17 +203,17 @@ void do_draw_sheet(KvPrintoutSheet* sheet, KvPrintoutSheet* target, double dx, d
 
 // The rectangle of what a trimmed sheet drew: its ink without logical
 // extents joined with its logical bounds.
-int get_content_rectangle(const KvPrintoutSheet* sheet, KvPrintoutPainterRectangle* rectangle)
+int get_content_rectangle(const KvPrintoutSheet* sheet, KvGfxRectangle* rectangle)
 {
     if (!sheet->logical_surface) {
         kv_error_set("Sheet is not set up for providing logical extents.");
         return 0;
     }
-    KvPrintoutPainterRectangle ink = {};
+    KvGfxRectangle ink = {};
     cairo_recording_surface_ink_extents(sheet->logical_surface, &ink.x, &ink.y, &ink.width, &ink.height);
     bool has_ink = !rectangle_is_empty(ink);
     if (has_ink && sheet->has_logical_bounds)
-        kv_printout_painter_rectangle_union(&ink, &sheet->logical_bounds, rectangle);
+        kv_gfx_rectangle_union(&ink, &sheet->logical_bounds, rectangle);
     else if (has_ink)
         *rectangle = ink;
     else if (sheet->has_logical_bounds)
@@ -542,24 +541,6 @@ void kv_printout_painter_params_destroy(KvPrintoutPainterParams* params)
     g_free(params);
 }
 
-// ---- Rectangles ----
-
-void kv_printout_painter_rectangle_shrink_from_the_top(KvPrintoutPainterRectangle* rectangle, double d)
-{
-    rectangle->y += d;
-    rectangle->height -= d;
-}
-
-void kv_printout_painter_rectangle_union(const KvPrintoutPainterRectangle* a, const KvPrintoutPainterRectangle* b,
-                                         KvPrintoutPainterRectangle* out)
-{
-    double x1 = std::min(a->x, b->x);
-    double y1 = std::min(a->y, b->y);
-    double x2 = std::max(a->x + a->width, b->x + b->width);
-    double y2 = std::max(a->y + a->height, b->y + b->height);
-    *out = {x1, y1, x2 - x1, y2 - y1};
-}
-
 // ---- Outputs ----
 
 int kv_printout_painter_create_pdf_file(const char* path, KvPrintoutPainterParams* params)
@@ -786,7 +767,7 @@ int kv_printout_painter_page_break(KvPrintoutPainterContext* context)
     for (guint i = 0; i < pending->len; ++i) {
         auto* block = static_cast<KvPrintoutPainterPendingBlock*>(g_ptr_array_index(pending, i));
         do_draw_sheet(block->sheet, page, 0.0, page->free_area.y);
-        kv_printout_painter_rectangle_shrink_from_the_top(&page->free_area, block->height);
+        kv_gfx_shrink_rectangle_from_the_top(&page->free_area, block->height);
     }
     g_ptr_array_set_size(pending, 0);
     restore_drawing_state(state, page->cr);
@@ -809,7 +790,7 @@ void kv_printout_painter_apply_alignment(KvPrintoutPainterContext* context, int 
                                          double* y)
 {
     KvPrintoutSheet* sheet = context->current_sheet;
-    KvPrintoutPainterRectangle* area = &sheet->free_area;
+    KvGfxRectangle* area = &sheet->free_area;
     double band_height = -sheet->float_band_offset;
     bool beside_float = sheet->float_band_offset < 0.0 && area->y == sheet->float_band_bottom &&
                         width <= sheet->float_region_width && height <= area->height + band_height;
@@ -851,11 +832,11 @@ void kv_printout_painter_apply_alignment(KvPrintoutPainterContext* context, int 
 
     *y = top;
     if (!beside_float) {
-        kv_printout_painter_rectangle_shrink_from_the_top(area, height + bottom_margin);
+        kv_gfx_shrink_rectangle_from_the_top(area, height + bottom_margin);
     } else {
         double below_band = top + height + bottom_margin - sheet->float_band_bottom;
         if (below_band > 0.0)
-            kv_printout_painter_rectangle_shrink_from_the_top(area, below_band);
+            kv_gfx_shrink_rectangle_from_the_top(area, below_band);
     }
 
     if (alignment == KV_PRINTOUT_ALIGNMENT_FLOAT_LEFT || alignment == KV_PRINTOUT_ALIGNMENT_FLOAT_RIGHT) {
@@ -883,8 +864,7 @@ void kv_printout_painter_clear_keep_with_nexts(KvPrintoutPainterContext* context
     g_ptr_array_set_size(pending, 0);
 }
 
-void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context,
-                                              const KvPrintoutPainterRectangle* rectangle)
+void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context, const KvGfxRectangle* rectangle)
 {
     merge_bounds(context->current_sheet, *rectangle);
 }
@@ -920,8 +900,8 @@ void kv_printout_painter_set_bundled_fonts_folder(const char* folder)
 int kv_printout_painter_draw_page_margins(KvPrintoutPainterContext* context, double top, double left, double right,
                                           double bottom)
 {
-    KvPrintoutPainterRectangle* area = &context->current_sheet->free_area;
-    kv_printout_painter_rectangle_shrink_from_the_top(area, top);
+    KvGfxRectangle* area = &context->current_sheet->free_area;
+    kv_gfx_shrink_rectangle_from_the_top(area, top);
     area->x += left;
     area->width -= left + right;
     area->height -= bottom;
@@ -942,7 +922,7 @@ int kv_printout_painter_draw_vertical_margin(KvPrintoutPainterContext* context, 
         size = sheet->float_band_offset;
         sheet->float_band_offset = 0.0;
     }
-    kv_printout_painter_rectangle_shrink_from_the_top(&sheet->free_area, size);
+    kv_gfx_shrink_rectangle_from_the_top(&sheet->free_area, size);
     return 1;
 }
 
@@ -967,11 +947,11 @@ int kv_printout_painter_draw_box(KvPrintoutPainterContext* context, int trim_top
     kv_printout_painter_run_commands(context, children);
     std::unique_ptr<KvPrintoutSheet, decltype(&destroy_temp_sheet)> sheet(pop_sheet(context), destroy_temp_sheet);
     double height = sheet->free_area.y;
-    const KvPrintoutPainterRectangle& area = context->current_sheet->free_area;
+    const KvGfxRectangle& area = context->current_sheet->free_area;
     double content_left = area.x;
     double width = area.width;
     if (trimmed) {
-        KvPrintoutPainterRectangle content;
+        KvGfxRectangle content;
         if (!get_content_rectangle(sheet.get(), &content))
             return 0;
         switch (horizontal_trim) {
@@ -1043,7 +1023,7 @@ int kv_printout_painter_draw_view_image(KvPrintoutPainterContext* context, const
         kv_error_set_unknown();
         return 0;
     }
-    const KvPrintoutPainterRectangle area = sheet->free_area;
+    const KvGfxRectangle area = sheet->free_area;
     double width = 0.0;
     double height = 0.0;
     if (!result->draw_view_image(renderer, sheet->cr, area.x, area.y, area.width, area.height,
@@ -1051,7 +1031,7 @@ int kv_printout_painter_draw_view_image(KvPrintoutPainterContext* context, const
                                  &height))
         return 0;
     merge_bounds(sheet, {area.x, area.y, width, height});
-    kv_printout_painter_rectangle_shrink_from_the_top(&sheet->free_area, height);
+    kv_gfx_shrink_rectangle_from_the_top(&sheet->free_area, height);
     return 1;
 }
 
@@ -1073,7 +1053,7 @@ int kv_printout_painter_keep_with_next(KvPrintoutPainterContext* context, int tr
     if (kv_printout_painter_sheet_is_at_top(current) || current != &context->page_sheet ||
         context->running_page_furniture) {
         do_draw_sheet(sheet, current, 0.0, current->free_area.y);
-        kv_printout_painter_rectangle_shrink_from_the_top(&current->free_area, height);
+        kv_gfx_shrink_rectangle_from_the_top(&current->free_area, height);
         destroy_temp_sheet(sheet);
         return 1;
     }
@@ -1081,7 +1061,7 @@ int kv_printout_painter_keep_with_next(KvPrintoutPainterContext* context, int tr
     block->sheet = sheet;
     block->height = height;
     block->top = current->free_area.y;
-    kv_printout_painter_rectangle_shrink_from_the_top(&current->free_area, height);
+    kv_gfx_shrink_rectangle_from_the_top(&current->free_area, height);
     block->bottom = current->free_area.y;
     g_ptr_array_add(context->pending_keep_with_nexts, block);
     return 1;
