@@ -23,7 +23,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -54,49 +53,6 @@ cairo_t* create_cr(KvPrintoutPainterContext* context, cairo_surface_t* surface)
     cairo_t* cr = cairo_create(surface);
     cairo_set_font_options(cr, context->font_options);
     return cr;
-}
-
-// The drawing state that a page break carries to the next page.
-struct DrawingState {
-    kv::CairoPatternPtr source;
-    double line_width;
-    cairo_line_cap_t line_cap;
-    cairo_line_join_t line_join;
-    double miter_limit;
-    std::vector<double> dash;
-    double dash_offset;
-    cairo_fill_rule_t fill_rule;
-    cairo_operator_t op;
-    double tolerance;
-};
-
-DrawingState save_drawing_state(cairo_t* cr)
-{
-    DrawingState state;
-    state.source.reset(cairo_pattern_reference(cairo_get_source(cr)));
-    state.line_width = cairo_get_line_width(cr);
-    state.line_cap = cairo_get_line_cap(cr);
-    state.line_join = cairo_get_line_join(cr);
-    state.miter_limit = cairo_get_miter_limit(cr);
-    state.dash.resize(static_cast<size_t>(cairo_get_dash_count(cr)));
-    cairo_get_dash(cr, state.dash.data(), &state.dash_offset);
-    state.fill_rule = cairo_get_fill_rule(cr);
-    state.op = cairo_get_operator(cr);
-    state.tolerance = cairo_get_tolerance(cr);
-    return state;
-}
-
-void restore_drawing_state(const DrawingState& state, cairo_t* cr)
-{
-    cairo_set_source(cr, state.source.get());
-    cairo_set_line_width(cr, state.line_width);
-    cairo_set_line_cap(cr, state.line_cap);
-    cairo_set_line_join(cr, state.line_join);
-    cairo_set_miter_limit(cr, state.miter_limit);
-    cairo_set_dash(cr, state.dash.data(), static_cast<int>(state.dash.size()), state.dash_offset);
-    cairo_set_fill_rule(cr, state.fill_rule);
-    cairo_set_operator(cr, state.op);
-    cairo_set_tolerance(cr, state.tolerance);
 }
 
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
@@ -751,7 +707,8 @@ int kv_printout_painter_page_break(KvPrintoutPainterContext* context)
     if (sheet != &context->page_sheet || context->running_page_furniture ||
         kv_printout_painter_sheet_is_at_top(sheet))
         return 0;
-    DrawingState state = save_drawing_state(sheet->cr);
+    // The drawing state carries on to the next page.
+    KvGfxState* state = kv_gfx_state_save(sheet->cr);
     finish_page(context);
     if (context->output != KV_PRINTOUT_PAINTER_OUTPUT_PREVIEW)
         cairo_surface_show_page(context->document_surface);
@@ -770,7 +727,8 @@ int kv_printout_painter_page_break(KvPrintoutPainterContext* context)
         kv_gfx_shrink_rectangle_from_the_top(&page->free_area, block->height);
     }
     g_ptr_array_set_size(pending, 0);
-    restore_drawing_state(state, page->cr);
+    kv_gfx_state_restore(state, page->cr);
+    kv_gfx_state_destroy(state);
     return 1;
 }
 
