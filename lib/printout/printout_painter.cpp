@@ -889,9 +889,9 @@ int kv_printout_painter_draw_blank_line_margin(KvPrintoutPainterContext* context
     kv::GObjectPtr<PangoLayout> layout(kv_printout_painter_create_layout(context));
     pango_layout_set_font_description(layout.get(), font);
     pango_layout_set_text(layout.get(), "", 0);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return kv_printout_painter_draw_vertical_margin(context, pango_units_to_double(logical.height));
+    KvGfxRectangle logical;
+    kv_gfx_get_logical_layout_extents(&logical, layout.get());
+    return kv_printout_painter_draw_vertical_margin(context, logical.height);
 }
 
 int kv_printout_painter_draw_box(KvPrintoutPainterContext* context, int trim_top_margin, int horizontal_trim,

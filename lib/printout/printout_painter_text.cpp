@@ -25,17 +25,11 @@ constexpr double min_field_column_width = 72.0;
 
 using LayoutPtr = kv::GObjectPtr<PangoLayout>;
 
-KvGfxRectangle to_points(const PangoRectangle& r)
-{
-    return {pango_units_to_double(r.x), pango_units_to_double(r.y), pango_units_to_double(r.width),
-            pango_units_to_double(r.height)};
-}
-
 KvGfxRectangle logical_extents(PangoLayout* layout)
 {
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    return to_points(logical);
+    KvGfxRectangle extents;
+    kv_gfx_get_logical_layout_extents(&extents, layout);
+    return extents;
 }
 
 void set_layout_width(PangoLayout* layout, double width)
@@ -131,10 +125,9 @@ const char* draw_paragraph_in_box(KvPrintoutPainterContext* context, const Pango
 
     std::vector<Line> lines;
     for (GSList* item = pango_layout_get_lines_readonly(layout.get()); item; item = item->next) {
-        auto* line = static_cast<PangoLayoutLine*>(item->data);
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
-        lines.push_back({line, to_points(logical)});
+        Line& line = lines.emplace_back();
+        line.line = static_cast<PangoLayoutLine*>(item->data);
+        kv_gfx_get_logical_layout_line_extents(&line.logical, line.line);
     }
 
     size_t count = lines.size();
