@@ -538,12 +538,7 @@ int kv_printout_painter_draw_table(KvPrintoutPainterContext* context, KvPrintout
     for (cairo_t* cr : {state.sheet->cr, state.sheet->logical_cr}) {
         if (!cr)
             continue;
-        cairo_set_dash(cr, nullptr, 0, 0.0);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-        cairo_set_miter_limit(cr, 10.0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_set_tolerance(cr, 0.1);
+        kv_gfx_reset_to_default_stroke_style(cr);
         cairo_set_line_width(cr, state.line_width);
     }
     start_segment(state);
