@@ -549,7 +549,6 @@ int kv_printout_painter_send_to_printer(const KvPrinter* printer, KvPrintoutPain
     if (!file)
         return 0;
     ContextPtr context = make_context(params, KV_PRINTOUT_PAINTER_OUTPUT_PRINTER);
-    context->printable_area = {setup.printable_x, setup.printable_y, setup.printable_width, setup.printable_height};
     // The page fills the printable area; the two scales differ in general.
     cairo_matrix_t matrix;
     cairo_matrix_init_translate(&matrix, setup.printable_x, setup.printable_y);

@@ -94,8 +94,6 @@ struct KvPrintoutPainterContext {
     // PDF and printer output: the one surface and context of every page.
     cairo_surface_t* document_surface;
     cairo_t* document_cr;
-    // Printer output: where the page goes on the medium, in points.
-    KvGfxRectangle printable_area;
     KvPrintoutSheet page_sheet;
     KvPrintoutSheet* current_sheet;  // top of the sheet stack
     char* first_error;
