@@ -55,6 +55,15 @@ cairo_t* create_cr(KvPrintoutPainterContext* context, cairo_surface_t* surface)
     return cr;
 }
 
+// "Could not create a solid colour pattern."
+cairo_pattern_t* create_solid_pattern(double red, double green, double blue, double alpha)
+{
+    cairo_pattern_t* pattern = kv_gfx_create_pattern_for_rgba(red, green, blue, alpha);
+    if (!pattern)
+        kv_error_set("Could not create a solid colour pattern.");
+    return pattern;
+}
+
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
 {
     FILE* file = static_cast<FILE*>(closure);
@@ -581,13 +590,7 @@ cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id(KvPrintoutPainter
         kv_error_set_utf8_printf("No color defined with id: %s", id ? id : "");
         return nullptr;
     }
-    cairo_pattern_t* pattern = cairo_pattern_create_rgba(color->red, color->green, color->blue, color->alpha);
-    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(pattern);
-        kv_error_set("Could not create a solid colour pattern.");
-        return nullptr;
-    }
-    return pattern;
+    return create_solid_pattern(color->red, color->green, color->blue, color->alpha);
 }
 
 cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id_with_fallback(KvPrintoutPainterContext* context,
@@ -595,13 +598,7 @@ cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id_with_fallback(KvP
 {
     if (id)
         return kv_printout_painter_get_pattern_from_color_id(context, id);
-    cairo_pattern_t* pattern = cairo_pattern_create_rgb(0.0, 0.0, 0.0);
-    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(pattern);
-        kv_error_set("Could not create a solid colour pattern.");
-        return nullptr;
-    }
-    return pattern;
+    return create_solid_pattern(0.0, 0.0, 0.0, 1.0);
 }
 
 PangoFontDescription* kv_printout_painter_get_font_description_from_font_id(KvPrintoutPainterContext* context,
