@@ -477,7 +477,8 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
         }
         force = false;
 
-        // The fewest items per column whose columns all fit side by side.
+        // The fewest items per column whose columns all fit side by side,
+        // else as many as there are rows.
         auto column_widths = [&](size_t per_column) {
             std::vector<double> widths;
             for (size_t start = next; start < layouts.size(); start += per_column) {
@@ -488,20 +489,17 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
             }
             return widths;
         };
-        size_t per_column = rows;
+        size_t per_column = 0;
         std::vector<double> widths;
-        for (size_t k = 1; k <= rows; ++k) {
-            widths = column_widths(k);
+        while (per_column < rows) {
+            widths = column_widths(++per_column);
             double total = 0.0;
             for (double width : widths)
                 total += width;
             total += list_column_gap * static_cast<double>(widths.size() - 1);
-            if (total <= area->width) {
-                per_column = k;
+            if (total <= area->width)
                 break;
-            }
         }
-        widths = column_widths(per_column);
         size_t columns = 1;
         double used = widths[0];
         while (columns < widths.size() && used + list_column_gap + widths[columns] <= area->width) {
