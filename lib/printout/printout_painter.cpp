@@ -23,7 +23,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -37,12 +36,12 @@ char* bundled_fonts_folder_override = nullptr;
 
 // ---- Rectangles ----
 
-bool rectangle_is_empty(const KvPrintoutPainterRectangle& r)
+bool rectangle_is_empty(const KvGfxRectangle& r)
 {
     return !(r.width > 0.0) && !(r.height > 0.0);
 }
 
-bool rectangles_equal(const KvPrintoutPainterRectangle& a, const KvPrintoutPainterRectangle& b)
+bool rectangles_equal(const KvGfxRectangle& a, const KvGfxRectangle& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -56,47 +55,13 @@ cairo_t* create_cr(KvPrintoutPainterContext* context, cairo_surface_t* surface)
     return cr;
 }
 
-// The drawing state that a page break carries to the next page.
-struct DrawingState {
-    kv::CairoPatternPtr source;
-    double line_width;
-    cairo_line_cap_t line_cap;
-    cairo_line_join_t line_join;
-    double miter_limit;
-    std::vector<double> dash;
-    double dash_offset;
-    cairo_fill_rule_t fill_rule;
-    cairo_operator_t op;
-    double tolerance;
-};
-
-DrawingState save_drawing_state(cairo_t* cr)
+// "Could not create a solid colour pattern."
+cairo_pattern_t* create_solid_pattern(double red, double green, double blue, double alpha)
 {
-    DrawingState state;
-    state.source.reset(cairo_pattern_reference(cairo_get_source(cr)));
-    state.line_width = cairo_get_line_width(cr);
-    state.line_cap = cairo_get_line_cap(cr);
-    state.line_join = cairo_get_line_join(cr);
-    state.miter_limit = cairo_get_miter_limit(cr);
-    state.dash.resize(static_cast<size_t>(cairo_get_dash_count(cr)));
-    cairo_get_dash(cr, state.dash.data(), &state.dash_offset);
-    state.fill_rule = cairo_get_fill_rule(cr);
-    state.op = cairo_get_operator(cr);
-    state.tolerance = cairo_get_tolerance(cr);
-    return state;
-}
-
-void restore_drawing_state(const DrawingState& state, cairo_t* cr)
-{
-    cairo_set_source(cr, state.source.get());
-    cairo_set_line_width(cr, state.line_width);
-    cairo_set_line_cap(cr, state.line_cap);
-    cairo_set_line_join(cr, state.line_join);
-    cairo_set_miter_limit(cr, state.miter_limit);
-    cairo_set_dash(cr, state.dash.data(), static_cast<int>(state.dash.size()), state.dash_offset);
-    cairo_set_fill_rule(cr, state.fill_rule);
-    cairo_set_operator(cr, state.op);
-    cairo_set_tolerance(cr, state.tolerance);
+    cairo_pattern_t* pattern = kv_gfx_create_pattern_for_rgba(red, green, blue, alpha);
+    if (!pattern)
+        kv_error_set("Could not create a solid colour pattern.");
+    return pattern;
 }
 
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
@@ -107,7 +72,7 @@ cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned 
 
 // ---- Sheets ----
 
-void reset_sheet_area(KvPrintoutSheet* sheet, const KvPrintoutPainterRectangle& area, bool trim_top_margin)
+void reset_sheet_area(KvPrintoutSheet* sheet, const KvGfxRectangle& area, bool trim_top_margin)
 {
     sheet->free_area = area;
     if (trim_top_margin) {
@@ -137,8 +102,7 @@ KvPrintoutSheet* push_new_temp_sheet(KvPrintoutPainterContext* context, bool tri
         sheet->logical_surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
         sheet->logical_cr = create_cr(context, sheet->logical_surface);
     }
-    KvPrintoutPainterRectangle area = {below->free_area.x, 0.0, below->free_area.width,
-                                       std::numeric_limits<double>::max() / 2.0};
+    KvGfxRectangle area = {below->free_area.x, 0.0, below->free_area.width, std::numeric_limits<double>::max() / 2.0};
     reset_sheet_area(sheet, area, trim_top_margin);
     sheet->below = below;
     context->current_sheet = sheet;
@@ -174,14 +138,14 @@ void paint_recording(cairo_t* cr, cairo_surface_t* recording, double dx, double 
     cairo_restore(cr);
 }
 
-void merge_bounds(KvPrintoutSheet* sheet, const KvPrintoutPainterRectangle& rectangle)
+void merge_bounds(KvPrintoutSheet* sheet, const KvGfxRectangle& rectangle)
 {
     if (!sheet->has_logical_bounds) {
         sheet->logical_bounds = rectangle;
         sheet->has_logical_bounds = 1;
         return;
     }
-    kv_printout_painter_rectangle_union(&sheet->logical_bounds, &rectangle, &sheet->logical_bounds);
+    kv_gfx_rectangle_union(&sheet->logical_bounds, &rectangle, &sheet->logical_bounds);
 }
 
 // Paints a temporary sheet onto `target` moved by (dx, dy).
@@ -195,7 +159,7 @@ void do_draw_sheet(KvPrintoutSheet* sheet, KvPrintoutSheet* target, double dx, d
                         dy);
     }
     if (sheet->has_logical_bounds) {
-        KvPrintoutPainterRectangle moved = sheet->logical_bounds;
+        KvGfxRectangle moved = sheet->logical_bounds;
         moved.x += dx;
         moved.y += dy;
         merge_bounds(target, moved);
@@ -204,17 +168,17 @@ void do_draw_sheet(KvPrintoutSheet* sheet, KvPrintoutSheet* target, double dx, d
 
 // The rectangle of what a trimmed sheet drew: its ink without logical
 // extents joined with its logical bounds.
-int get_content_rectangle(const KvPrintoutSheet* sheet, KvPrintoutPainterRectangle* rectangle)
+int get_content_rectangle(const KvPrintoutSheet* sheet, KvGfxRectangle* rectangle)
 {
     if (!sheet->logical_surface) {
         kv_error_set("Sheet is not set up for providing logical extents.");
         return 0;
     }
-    KvPrintoutPainterRectangle ink = {};
+    KvGfxRectangle ink = {};
     cairo_recording_surface_ink_extents(sheet->logical_surface, &ink.x, &ink.y, &ink.width, &ink.height);
     bool has_ink = !rectangle_is_empty(ink);
     if (has_ink && sheet->has_logical_bounds)
-        kv_printout_painter_rectangle_union(&ink, &sheet->logical_bounds, rectangle);
+        kv_gfx_rectangle_union(&ink, &sheet->logical_bounds, rectangle);
     else if (has_ink)
         *rectangle = ink;
     else if (sheet->has_logical_bounds)
@@ -542,24 +506,6 @@ void kv_printout_painter_params_destroy(KvPrintoutPainterParams* params)
     g_free(params);
 }
 
-// ---- Rectangles ----
-
-void kv_printout_painter_rectangle_shrink_from_the_top(KvPrintoutPainterRectangle* rectangle, double d)
-{
-    rectangle->y += d;
-    rectangle->height -= d;
-}
-
-void kv_printout_painter_rectangle_union(const KvPrintoutPainterRectangle* a, const KvPrintoutPainterRectangle* b,
-                                         KvPrintoutPainterRectangle* out)
-{
-    double x1 = std::min(a->x, b->x);
-    double y1 = std::min(a->y, b->y);
-    double x2 = std::max(a->x + a->width, b->x + b->width);
-    double y2 = std::max(a->y + a->height, b->y + b->height);
-    *out = {x1, y1, x2 - x1, y2 - y1};
-}
-
 // ---- Outputs ----
 
 int kv_printout_painter_create_pdf_file(const char* path, KvPrintoutPainterParams* params)
@@ -612,7 +558,6 @@ int kv_printout_painter_send_to_printer(const KvPrinter* printer, KvPrintoutPain
     if (!file)
         return 0;
     ContextPtr context = make_context(params, KV_PRINTOUT_PAINTER_OUTPUT_PRINTER);
-    context->printable_area = {setup.printable_x, setup.printable_y, setup.printable_width, setup.printable_height};
     // The page fills the printable area; the two scales differ in general.
     cairo_matrix_t matrix;
     cairo_matrix_init_translate(&matrix, setup.printable_x, setup.printable_y);
@@ -645,13 +590,7 @@ cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id(KvPrintoutPainter
         kv_error_set_utf8_printf("No color defined with id: %s", id ? id : "");
         return nullptr;
     }
-    cairo_pattern_t* pattern = cairo_pattern_create_rgba(color->red, color->green, color->blue, color->alpha);
-    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(pattern);
-        kv_error_set("Could not create a solid colour pattern.");
-        return nullptr;
-    }
-    return pattern;
+    return create_solid_pattern(color->red, color->green, color->blue, color->alpha);
 }
 
 cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id_with_fallback(KvPrintoutPainterContext* context,
@@ -659,13 +598,7 @@ cairo_pattern_t* kv_printout_painter_get_pattern_from_color_id_with_fallback(KvP
 {
     if (id)
         return kv_printout_painter_get_pattern_from_color_id(context, id);
-    cairo_pattern_t* pattern = cairo_pattern_create_rgb(0.0, 0.0, 0.0);
-    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(pattern);
-        kv_error_set("Could not create a solid colour pattern.");
-        return nullptr;
-    }
-    return pattern;
+    return create_solid_pattern(0.0, 0.0, 0.0, 1.0);
 }
 
 PangoFontDescription* kv_printout_painter_get_font_description_from_font_id(KvPrintoutPainterContext* context,
@@ -770,7 +703,8 @@ int kv_printout_painter_page_break(KvPrintoutPainterContext* context)
     if (sheet != &context->page_sheet || context->running_page_furniture ||
         kv_printout_painter_sheet_is_at_top(sheet))
         return 0;
-    DrawingState state = save_drawing_state(sheet->cr);
+    // The drawing state carries on to the next page.
+    KvGfxState* state = kv_gfx_state_save(sheet->cr);
     finish_page(context);
     if (context->output != KV_PRINTOUT_PAINTER_OUTPUT_PREVIEW)
         cairo_surface_show_page(context->document_surface);
@@ -786,10 +720,11 @@ int kv_printout_painter_page_break(KvPrintoutPainterContext* context)
     for (guint i = 0; i < pending->len; ++i) {
         auto* block = static_cast<KvPrintoutPainterPendingBlock*>(g_ptr_array_index(pending, i));
         do_draw_sheet(block->sheet, page, 0.0, page->free_area.y);
-        kv_printout_painter_rectangle_shrink_from_the_top(&page->free_area, block->height);
+        kv_gfx_shrink_rectangle_from_the_top(&page->free_area, block->height);
     }
     g_ptr_array_set_size(pending, 0);
-    restore_drawing_state(state, page->cr);
+    kv_gfx_state_restore(state, page->cr);
+    kv_gfx_state_destroy(state);
     return 1;
 }
 
@@ -809,7 +744,7 @@ void kv_printout_painter_apply_alignment(KvPrintoutPainterContext* context, int 
                                          double* y)
 {
     KvPrintoutSheet* sheet = context->current_sheet;
-    KvPrintoutPainterRectangle* area = &sheet->free_area;
+    KvGfxRectangle* area = &sheet->free_area;
     double band_height = -sheet->float_band_offset;
     bool beside_float = sheet->float_band_offset < 0.0 && area->y == sheet->float_band_bottom &&
                         width <= sheet->float_region_width && height <= area->height + band_height;
@@ -851,11 +786,11 @@ void kv_printout_painter_apply_alignment(KvPrintoutPainterContext* context, int 
 
     *y = top;
     if (!beside_float) {
-        kv_printout_painter_rectangle_shrink_from_the_top(area, height + bottom_margin);
+        kv_gfx_shrink_rectangle_from_the_top(area, height + bottom_margin);
     } else {
         double below_band = top + height + bottom_margin - sheet->float_band_bottom;
         if (below_band > 0.0)
-            kv_printout_painter_rectangle_shrink_from_the_top(area, below_band);
+            kv_gfx_shrink_rectangle_from_the_top(area, below_band);
     }
 
     if (alignment == KV_PRINTOUT_ALIGNMENT_FLOAT_LEFT || alignment == KV_PRINTOUT_ALIGNMENT_FLOAT_RIGHT) {
@@ -883,8 +818,7 @@ void kv_printout_painter_clear_keep_with_nexts(KvPrintoutPainterContext* context
     g_ptr_array_set_size(pending, 0);
 }
 
-void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context,
-                                              const KvPrintoutPainterRectangle* rectangle)
+void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context, const KvGfxRectangle* rectangle)
 {
     merge_bounds(context->current_sheet, *rectangle);
 }
@@ -920,8 +854,8 @@ void kv_printout_painter_set_bundled_fonts_folder(const char* folder)
 int kv_printout_painter_draw_page_margins(KvPrintoutPainterContext* context, double top, double left, double right,
                                           double bottom)
 {
-    KvPrintoutPainterRectangle* area = &context->current_sheet->free_area;
-    kv_printout_painter_rectangle_shrink_from_the_top(area, top);
+    KvGfxRectangle* area = &context->current_sheet->free_area;
+    kv_gfx_shrink_rectangle_from_the_top(area, top);
     area->x += left;
     area->width -= left + right;
     area->height -= bottom;
@@ -942,7 +876,7 @@ int kv_printout_painter_draw_vertical_margin(KvPrintoutPainterContext* context, 
         size = sheet->float_band_offset;
         sheet->float_band_offset = 0.0;
     }
-    kv_printout_painter_rectangle_shrink_from_the_top(&sheet->free_area, size);
+    kv_gfx_shrink_rectangle_from_the_top(&sheet->free_area, size);
     return 1;
 }
 
@@ -951,9 +885,9 @@ int kv_printout_painter_draw_blank_line_margin(KvPrintoutPainterContext* context
     kv::GObjectPtr<PangoLayout> layout(kv_printout_painter_create_layout(context));
     pango_layout_set_font_description(layout.get(), font);
     pango_layout_set_text(layout.get(), "", 0);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    return kv_printout_painter_draw_vertical_margin(context, pango_units_to_double(logical.height));
+    KvGfxRectangle logical;
+    kv_gfx_get_logical_layout_extents(&logical, layout.get());
+    return kv_printout_painter_draw_vertical_margin(context, logical.height);
 }
 
 int kv_printout_painter_draw_box(KvPrintoutPainterContext* context, int trim_top_margin, int horizontal_trim,
@@ -967,11 +901,11 @@ int kv_printout_painter_draw_box(KvPrintoutPainterContext* context, int trim_top
     kv_printout_painter_run_commands(context, children);
     std::unique_ptr<KvPrintoutSheet, decltype(&destroy_temp_sheet)> sheet(pop_sheet(context), destroy_temp_sheet);
     double height = sheet->free_area.y;
-    const KvPrintoutPainterRectangle& area = context->current_sheet->free_area;
+    const KvGfxRectangle& area = context->current_sheet->free_area;
     double content_left = area.x;
     double width = area.width;
     if (trimmed) {
-        KvPrintoutPainterRectangle content;
+        KvGfxRectangle content;
         if (!get_content_rectangle(sheet.get(), &content))
             return 0;
         switch (horizontal_trim) {
@@ -1043,7 +977,7 @@ int kv_printout_painter_draw_view_image(KvPrintoutPainterContext* context, const
         kv_error_set_unknown();
         return 0;
     }
-    const KvPrintoutPainterRectangle area = sheet->free_area;
+    const KvGfxRectangle area = sheet->free_area;
     double width = 0.0;
     double height = 0.0;
     if (!result->draw_view_image(renderer, sheet->cr, area.x, area.y, area.width, area.height,
@@ -1051,7 +985,7 @@ int kv_printout_painter_draw_view_image(KvPrintoutPainterContext* context, const
                                  &height))
         return 0;
     merge_bounds(sheet, {area.x, area.y, width, height});
-    kv_printout_painter_rectangle_shrink_from_the_top(&sheet->free_area, height);
+    kv_gfx_shrink_rectangle_from_the_top(&sheet->free_area, height);
     return 1;
 }
 
@@ -1073,7 +1007,7 @@ int kv_printout_painter_keep_with_next(KvPrintoutPainterContext* context, int tr
     if (kv_printout_painter_sheet_is_at_top(current) || current != &context->page_sheet ||
         context->running_page_furniture) {
         do_draw_sheet(sheet, current, 0.0, current->free_area.y);
-        kv_printout_painter_rectangle_shrink_from_the_top(&current->free_area, height);
+        kv_gfx_shrink_rectangle_from_the_top(&current->free_area, height);
         destroy_temp_sheet(sheet);
         return 1;
     }
@@ -1081,7 +1015,7 @@ int kv_printout_painter_keep_with_next(KvPrintoutPainterContext* context, int tr
     block->sheet = sheet;
     block->height = height;
     block->top = current->free_area.y;
-    kv_printout_painter_rectangle_shrink_from_the_top(&current->free_area, height);
+    kv_gfx_shrink_rectangle_from_the_top(&current->free_area, height);
     block->bottom = current->free_area.y;
     g_ptr_array_add(context->pending_keep_with_nexts, block);
     return 1;

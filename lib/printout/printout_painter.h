@@ -11,6 +11,7 @@
 // failure is kept ("Layout error for command: %s" in front of its cause),
 // the rest is painted and the output fails at the end with that text.
 
+#include "gfx/gfx.h"
 #include "printout/printout_painter_commands.h"
 #include "printout/printout_preview_image.h"
 #include "printout/printout_transformer_result.h"
@@ -42,13 +43,6 @@ KvPrintoutPainterParams* kv_printout_painter_params_new(const char* workspace_fo
 // NULL is allowed.
 void kv_printout_painter_params_destroy(KvPrintoutPainterParams* params);
 
-struct KvPrintoutPainterRectangle {
-    double x;
-    double y;
-    double width;
-    double height;
-};
-
 // A page, or a temporary sheet that records what a box, a keep-with-next
 // block or a measurement draws.
 struct KvPrintoutSheet {
@@ -60,12 +54,12 @@ struct KvPrintoutSheet {
     cairo_t* logical_cr;
     // Everything drawn with logical extents: images, text, view images and
     // drawn sub-sheets.
-    KvPrintoutPainterRectangle logical_bounds;
+    KvGfxRectangle logical_bounds;
     gint32 has_logical_bounds;
     // Content goes at the top of the free area, which then moves down.
-    KvPrintoutPainterRectangle free_area;
+    KvGfxRectangle free_area;
     // The free area as it was at the top of the sheet (NaN: never at its top).
-    KvPrintoutPainterRectangle top_snapshot;
+    KvGfxRectangle top_snapshot;
     // Float band: a block floats beside the region (region x and width)
     // down to the band bottom; the band offset is minus the band's height
     // while a float is active, else 0.
@@ -100,8 +94,6 @@ struct KvPrintoutPainterContext {
     // PDF and printer output: the one surface and context of every page.
     cairo_surface_t* document_surface;
     cairo_t* document_cr;
-    // Printer output: where the page goes on the medium, in points.
-    KvPrintoutPainterRectangle printable_area;
     KvPrintoutSheet page_sheet;
     KvPrintoutSheet* current_sheet;  // top of the sheet stack
     char* first_error;
@@ -209,8 +201,7 @@ void kv_printout_painter_apply_alignment(KvPrintoutPainterContext* context, int 
                                          double height, double float_margin, double bottom_margin, double* x,
                                          double* y);
 // Merges a rectangle into the current sheet's logical bounds.
-void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context,
-                                              const KvPrintoutPainterRectangle* rectangle);
+void kv_printout_painter_merge_logical_bounds(KvPrintoutPainterContext* context, const KvGfxRectangle* rectangle);
 // Sets the source on the current sheet's contexts.
 void kv_printout_painter_set_source(KvPrintoutPainterContext* context, cairo_pattern_t* pattern);
 // A Pango layout on the private font map.
@@ -222,8 +213,3 @@ void kv_printout_painter_record_error(KvPrintoutPainterContext* context);
 // Points the bundled fonts at another folder than the install folder's
 // "fonts" (tests); NULL restores it.
 void kv_printout_painter_set_bundled_fonts_folder(const char* folder);
-
-// Rectangle helpers.
-void kv_printout_painter_rectangle_shrink_from_the_top(KvPrintoutPainterRectangle* rectangle, double d);
-void kv_printout_painter_rectangle_union(const KvPrintoutPainterRectangle* a, const KvPrintoutPainterRectangle* b,
-                                         KvPrintoutPainterRectangle* out);

@@ -25,17 +25,11 @@ constexpr double min_field_column_width = 72.0;
 
 using LayoutPtr = kv::GObjectPtr<PangoLayout>;
 
-KvPrintoutPainterRectangle to_points(const PangoRectangle& r)
+KvGfxRectangle logical_extents(PangoLayout* layout)
 {
-    return {pango_units_to_double(r.x), pango_units_to_double(r.y), pango_units_to_double(r.width),
-            pango_units_to_double(r.height)};
-}
-
-KvPrintoutPainterRectangle logical_extents(PangoLayout* layout)
-{
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    return to_points(logical);
+    KvGfxRectangle extents;
+    kv_gfx_get_logical_layout_extents(&extents, layout);
+    return extents;
 }
 
 void set_layout_width(PangoLayout* layout, double width)
@@ -79,7 +73,7 @@ void show_layout(KvPrintoutPainterContext* context, PangoLayout* layout, double 
     cairo_t* cr = context->current_sheet->cr;
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
-    KvPrintoutPainterRectangle bounds = logical_extents(layout);
+    KvGfxRectangle bounds = logical_extents(layout);
     bounds.x += x;
     bounds.y += y;
     kv_printout_painter_merge_logical_bounds(context, &bounds);
@@ -92,38 +86,37 @@ void draw_symbol(KvPrintoutPainterContext* context, const KvGfxImage* image, dou
         return;
     // Drawing does not change the image; the interface just takes it plain.
     kv_gfx_image_draw_resized(const_cast<KvGfxImage*>(image), context->current_sheet->cr, x, y, width, height);
-    KvPrintoutPainterRectangle bounds = {x, y, width, height};
+    KvGfxRectangle bounds = {x, y, width, height};
     kv_printout_painter_merge_logical_bounds(context, &bounds);
 }
 
-void move_top_to(KvPrintoutPainterRectangle* area, double y)
+void move_top_to(KvGfxRectangle* area, double y)
 {
-    kv_printout_painter_rectangle_shrink_from_the_top(area, y - area->y);
+    kv_gfx_shrink_rectangle_from_the_top(area, y - area->y);
 }
 
 struct Line {
     PangoLayoutLine* line;
-    KvPrintoutPainterRectangle logical;  // relative to the line's origin on its baseline
+    KvGfxRectangle logical;  // relative to the line's origin on its baseline
 };
 
 // What draw_paragraph_in_box does; a forced first line is drawn even when
 // it does not fit.
 const char* draw_paragraph_in_box(KvPrintoutPainterContext* context, const PangoFontDescription* font,
-                                  int type_alignment, const char* text, const KvPrintoutPainterRectangle* box,
-                                  const double* stop_y, bool force_first_line, KvPrintoutPainterRectangle* out_box,
-                                  int* out_line_count)
+                                  int type_alignment, const char* text, const KvGfxRectangle* box, const double* stop_y,
+                                  bool force_first_line, KvGfxRectangle* out_box, int* out_line_count)
 {
-    KvPrintoutPainterRectangle rest_box = *box;
+    KvGfxRectangle rest_box = *box;
     LayoutPtr layout = create_layout(context, font, text, -1);
     set_type_alignment(layout.get(), type_alignment);
     set_layout_width(layout.get(), box->width);
     pango_layout_set_wrap(layout.get(), stop_y ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
 
     if (!stop_y) {
-        KvPrintoutPainterRectangle extents = logical_extents(layout.get());
+        KvGfxRectangle extents = logical_extents(layout.get());
         if (extents.height <= rest_box.height) {
             show_layout(context, layout.get(), rest_box.x, rest_box.y);
-            kv_printout_painter_rectangle_shrink_from_the_top(&rest_box, extents.height);
+            kv_gfx_shrink_rectangle_from_the_top(&rest_box, extents.height);
             *out_box = rest_box;
             *out_line_count = pango_layout_get_line_count(layout.get());
             return nullptr;
@@ -132,10 +125,9 @@ const char* draw_paragraph_in_box(KvPrintoutPainterContext* context, const Pango
 
     std::vector<Line> lines;
     for (GSList* item = pango_layout_get_lines_readonly(layout.get()); item; item = item->next) {
-        auto* line = static_cast<PangoLayoutLine*>(item->data);
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
-        lines.push_back({line, to_points(logical)});
+        Line& line = lines.emplace_back();
+        line.line = static_cast<PangoLayoutLine*>(item->data);
+        kv_gfx_get_logical_layout_line_extents(&line.logical, line.line);
     }
 
     size_t count = lines.size();
@@ -172,9 +164,9 @@ const char* draw_paragraph_in_box(KvPrintoutPainterContext* context, const Pango
         // The line's logical box goes at (x, top); its origin is on the baseline.
         cairo_move_to(cr, x - line.logical.x, rest_box.y - line.logical.y);
         pango_cairo_show_layout_line(cr, line.line);
-        KvPrintoutPainterRectangle bounds = {x, rest_box.y, line.logical.width, height};
+        KvGfxRectangle bounds = {x, rest_box.y, line.logical.width, height};
         kv_printout_painter_merge_logical_bounds(context, &bounds);
-        kv_printout_painter_rectangle_shrink_from_the_top(&rest_box, height);
+        kv_gfx_shrink_rectangle_from_the_top(&rest_box, height);
     }
     *out_box = rest_box;
     *out_line_count = static_cast<int>(drawn);
@@ -190,7 +182,7 @@ struct TableState {
     KvPrintoutSheet* sheet;
     double line_width;
     double header_width;  // W
-    KvPrintoutPainterRectangle segment;
+    KvGfxRectangle segment;
 };
 
 void stroke_rule(TableState& table, double x1, double y1, double x2, double y2)
@@ -213,15 +205,15 @@ void stroke_rule(TableState& table, double x1, double y1, double x2, double y2)
 // A rule across the free area's full width at its top.
 void draw_horizontal_rule(TableState& table)
 {
-    const KvPrintoutPainterRectangle& area = table.sheet->free_area;
+    const KvGfxRectangle& area = table.sheet->free_area;
     double y = area.y + table.line_width / 2.0;
     stroke_rule(table, area.x, y, area.x + area.width, y);
 }
 
 void draw_vertical_rules(TableState& table)
 {
-    const KvPrintoutPainterRectangle& segment = table.segment;
-    const KvPrintoutPainterRectangle& area = table.sheet->free_area;
+    const KvGfxRectangle& segment = table.segment;
+    const KvGfxRectangle& area = table.sheet->free_area;
     double half = table.line_width / 2.0;
     double top = segment.y;
     double bottom = segment.y + segment.height;
@@ -234,7 +226,7 @@ void draw_vertical_rules(TableState& table)
 
 void start_segment(TableState& table)
 {
-    const KvPrintoutPainterRectangle& area = table.sheet->free_area;
+    const KvGfxRectangle& area = table.sheet->free_area;
     table.segment = {area.x, area.y, area.width, 0.0};
 }
 
@@ -253,9 +245,9 @@ struct FieldCell {
 };
 
 // The box of the field cell's items at the free area's top.
-KvPrintoutPainterRectangle field_box(const TableState& table, const FieldCell& field)
+KvGfxRectangle field_box(const TableState& table, const FieldCell& field)
 {
-    const KvPrintoutPainterRectangle& area = table.sheet->free_area;
+    const KvGfxRectangle& area = table.sheet->free_area;
     double lw = table.line_width;
     const KvPrintoutPainterTableCell* cell = field.cell;
     return {area.x + lw + table.header_width + lw + cell->left_padding, area.y,
@@ -266,8 +258,7 @@ KvPrintoutPainterRectangle field_box(const TableState& table, const FieldCell& f
 // Inside a row whose text goes on: the rules stop where the text stopped
 // and start again on the next page, without rules across. Returns the box
 // on the new page.
-KvPrintoutPainterRectangle table_page_break_in_row(TableState& table, const FieldCell& field,
-                                                   const KvPrintoutPainterRectangle& box)
+KvGfxRectangle table_page_break_in_row(TableState& table, const FieldCell& field, const KvGfxRectangle& box)
 {
     move_top_to(&table.sheet->free_area, box.y);
     double reach = table.sheet->free_area.y - table.segment.y;
@@ -281,15 +272,14 @@ KvPrintoutPainterRectangle table_page_break_in_row(TableState& table, const Fiel
 // the row while text is left. `narrow` narrows every box from the left;
 // `first_line` is called with the top of the first drawn line, on its page.
 // Returns the number of lines.
-int draw_cell_paragraph(TableState& table, const FieldCell& field, const PangoFontDescription* font,
-                        const char* text, KvPrintoutPainterRectangle& box, double narrow,
-                        const std::function<void(double)>& first_line)
+int draw_cell_paragraph(TableState& table, const FieldCell& field, const PangoFontDescription* font, const char* text,
+                        KvGfxRectangle& box, double narrow, const std::function<void(double)>& first_line)
 {
     int lines = 0;
     bool force = false;
     const char* rest = text;
     for (;;) {
-        KvPrintoutPainterRectangle text_box = {box.x + narrow, box.y, box.width - narrow, box.height};
+        KvGfxRectangle text_box = {box.x + narrow, box.y, box.width - narrow, box.height};
         int count = 0;
         double top = text_box.y;
         rest = draw_paragraph_in_box(table.context, font, KV_PRINTOUT_TYPE_ALIGNMENT_FLUSH_LEFT, rest, &text_box,
@@ -310,7 +300,7 @@ int draw_cell_paragraph(TableState& table, const FieldCell& field, const PangoFo
 }
 
 void draw_checkbox_group(TableState& table, const FieldCell& field, const KvPrintoutPainterTableItem* group,
-                         KvPrintoutPainterRectangle& box)
+                         KvGfxRectangle& box)
 {
     double symbol_width = group->symbol_width;
     double symbol_height = group->symbol_height;
@@ -320,7 +310,7 @@ void draw_checkbox_group(TableState& table, const FieldCell& field, const KvPrin
     KV_DLIST_FOR(checkbox, group->checkboxes_head)
     {
         LayoutPtr layout = create_layout(table.context, group->font_description, checkbox->text, -1);
-        KvPrintoutPainterRectangle extents = logical_extents(layout.get());
+        KvGfxRectangle extents = logical_extents(layout.get());
         double text_width = extents.width;
         double text_height = extents.height;
         if (used > 0.0 && box.width - used >= text_width + gap) {
@@ -346,10 +336,10 @@ void draw_checkbox_group(TableState& table, const FieldCell& field, const KvPrin
 void draw_field_cell(TableState& table, const FieldCell& field)
 {
     const KvPrintoutPainterTableCell* cell = field.cell;
-    KvPrintoutPainterRectangle& area = table.sheet->free_area;
+    KvGfxRectangle& area = table.sheet->free_area;
     KV_DLIST_FOR(item, cell->items_head)
     {
-        KvPrintoutPainterRectangle box = field_box(table, field);
+        KvGfxRectangle box = field_box(table, field);
         kv_printout_painter_set_source(table.context, item->color_pattern);
         if (item->kind == KV_PRINTOUT_TABLE_ITEM_TEXT_FIELD) {
             draw_cell_paragraph(table, field, item->font_description, item->text ? item->text : "", box, 0.0,
@@ -367,7 +357,7 @@ void draw_field_cell(TableState& table, const FieldCell& field)
 double measure_header_column(KvPrintoutPainterContext* context, const KvPrintoutPainterTable* table,
                              std::vector<LayoutPtr>& headers)
 {
-    const KvPrintoutPainterRectangle& area = context->current_sheet->free_area;
+    const KvGfxRectangle& area = context->current_sheet->free_area;
     double width = table->min_row_header_column_width;
     KV_DLIST_FOR(row, table->rows_head)
     {
@@ -394,9 +384,8 @@ double measure_header_column(KvPrintoutPainterContext* context, const KvPrintout
 
 const char* kv_printout_painter_draw_paragraph_in_box(KvPrintoutPainterContext* context,
                                                       const PangoFontDescription* font, int type_alignment,
-                                                      const char* text, const KvPrintoutPainterRectangle* box,
-                                                      const double* stop_y, KvPrintoutPainterRectangle* out_box,
-                                                      int* out_line_count)
+                                                      const char* text, const KvGfxRectangle* box, const double* stop_y,
+                                                      KvGfxRectangle* out_box, int* out_line_count)
 {
     return draw_paragraph_in_box(context, font, type_alignment, text, box, stop_y,
                                  kv_printout_painter_sheet_is_at_top(context->current_sheet), out_box,
@@ -410,15 +399,15 @@ int kv_printout_painter_draw_paragraph_full_width_across_pages(KvPrintoutPainter
 {
     kv_printout_painter_set_source(context, color);
     KvPrintoutSheet* sheet = context->current_sheet;
-    KvPrintoutPainterRectangle* area = &sheet->free_area;
+    KvGfxRectangle* area = &sheet->free_area;
     const char* rest = text;
     int count = 0;
 
     if (sheet->float_band_offset < 0.0 && area->y == sheet->float_band_bottom) {
         // Beside the float down to the band bottom.
         double band_bottom = sheet->float_band_bottom;
-        KvPrintoutPainterRectangle box = {sheet->float_region_x, band_bottom + sheet->float_band_offset,
-                                          sheet->float_region_width, area->height - sheet->float_band_offset};
+        KvGfxRectangle box = {sheet->float_region_x, band_bottom + sheet->float_band_offset, sheet->float_region_width,
+                              area->height - sheet->float_band_offset};
         rest = kv_printout_painter_draw_paragraph_in_box(context, font, type_alignment, rest, &box, &band_bottom,
                                                          &box, &count);
         double text_end = box.y;
@@ -437,7 +426,7 @@ int kv_printout_painter_draw_paragraph_full_width_across_pages(KvPrintoutPainter
             move_top_to(area, text_end);
     }
 
-    KvPrintoutPainterRectangle box = *area;
+    KvGfxRectangle box = *area;
     bool force = false;
     for (;;) {
         rest = draw_paragraph_in_box(context, font, type_alignment, rest, &box, nullptr,
@@ -457,7 +446,7 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
 {
     kv_printout_painter_set_source(context, color);
     std::vector<LayoutPtr> layouts;
-    std::vector<KvPrintoutPainterRectangle> extents;
+    std::vector<KvGfxRectangle> extents;
     for (const char* const* item = items; item && *item; ++item) {
         layouts.push_back(create_layout(context, font, *item, -1));
         extents.push_back(logical_extents(layouts.back().get()));
@@ -470,7 +459,7 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
     bool force = false;
     while (next < layouts.size()) {
         KvPrintoutSheet* sheet = context->current_sheet;
-        KvPrintoutPainterRectangle* area = &sheet->free_area;
+        KvGfxRectangle* area = &sheet->free_area;
         size_t remaining = layouts.size() - next;
         size_t rows = remaining;
         if (item_height > 0.0) {
@@ -488,7 +477,8 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
         }
         force = false;
 
-        // The fewest items per column whose columns all fit side by side.
+        // The fewest items per column whose columns all fit side by side,
+        // else as many as there are rows.
         auto column_widths = [&](size_t per_column) {
             std::vector<double> widths;
             for (size_t start = next; start < layouts.size(); start += per_column) {
@@ -499,20 +489,17 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
             }
             return widths;
         };
-        size_t per_column = rows;
+        size_t per_column = 0;
         std::vector<double> widths;
-        for (size_t k = 1; k <= rows; ++k) {
-            widths = column_widths(k);
+        while (per_column < rows) {
+            widths = column_widths(++per_column);
             double total = 0.0;
             for (double width : widths)
                 total += width;
             total += list_column_gap * static_cast<double>(widths.size() - 1);
-            if (total <= area->width) {
-                per_column = k;
+            if (total <= area->width)
                 break;
-            }
         }
-        widths = column_widths(per_column);
         size_t columns = 1;
         double used = widths[0];
         while (columns < widths.size() && used + list_column_gap + widths[columns] <= area->width) {
@@ -530,7 +517,7 @@ int kv_printout_painter_draw_multi_column_list(KvPrintoutPainterContext* context
             }
             x += widths[column] + list_column_gap;
         }
-        kv_printout_painter_rectangle_shrink_from_the_top(area, static_cast<double>(per_column) * item_height);
+        kv_gfx_shrink_rectangle_from_the_top(area, static_cast<double>(per_column) * item_height);
         next = std::min(layouts.size(), next + columns * per_column);
         if (next < layouts.size())
             force = !kv_printout_painter_page_break(context);
@@ -549,18 +536,13 @@ int kv_printout_painter_draw_table(KvPrintoutPainterContext* context, KvPrintout
     for (cairo_t* cr : {state.sheet->cr, state.sheet->logical_cr}) {
         if (!cr)
             continue;
-        cairo_set_dash(cr, nullptr, 0, 0.0);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
-        cairo_set_miter_limit(cr, 10.0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        cairo_set_tolerance(cr, 0.1);
+        kv_gfx_reset_to_default_stroke_style(cr);
         cairo_set_line_width(cr, state.line_width);
     }
     start_segment(state);
 
     double lw = state.line_width;
-    KvPrintoutPainterRectangle& area = state.sheet->free_area;
+    KvGfxRectangle& area = state.sheet->free_area;
     size_t index = 0;
     KV_DLIST_FOR(row, table->rows_head)
     {
@@ -581,7 +563,7 @@ int kv_printout_painter_draw_table(KvPrintoutPainterContext* context, KvPrintout
         }
         state.segment.height += header_height;
         const FieldCell field = {row->field_cell, last_row};
-        kv_printout_painter_rectangle_shrink_from_the_top(&area, field.cell->top_padding + lw);
+        kv_gfx_shrink_rectangle_from_the_top(&area, field.cell->top_padding + lw);
         draw_field_cell(state, field);
 
         // The row is as high as its taller cell.
@@ -593,6 +575,6 @@ int kv_printout_painter_draw_table(KvPrintoutPainterContext* context, KvPrintout
     }
     draw_vertical_rules(state);
     draw_horizontal_rule(state);
-    kv_printout_painter_rectangle_shrink_from_the_top(&area, lw);
+    kv_gfx_shrink_rectangle_from_the_top(&area, lw);
     return 1;
 }

@@ -21,9 +21,8 @@
 // `out_box` receives the box less the drawn lines.
 const char* kv_printout_painter_draw_paragraph_in_box(KvPrintoutPainterContext* context,
                                                       const PangoFontDescription* font, int type_alignment,
-                                                      const char* text, const KvPrintoutPainterRectangle* box,
-                                                      const double* stop_y, KvPrintoutPainterRectangle* out_box,
-                                                      int* out_line_count);
+                                                      const char* text, const KvGfxRectangle* box, const double* stop_y,
+                                                      KvGfxRectangle* out_box, int* out_line_count);
 
 // A paragraph at the current place, beside an active float first, breaking
 // pages as needed.

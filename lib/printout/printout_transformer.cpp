@@ -24,6 +24,7 @@
 #include "printout/printout_painter_utils.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -95,7 +96,9 @@ private:
     bool write_text_sheet(xmlNode* root);
     bool write_blocks(xmlNode* parent, const KvTextSheetSegment* segment);
     bool write_block(xmlNode* parent, const KvTextSheetBlock* block);
-    kv::RemarkListPtr get_remarks_for_legend(const KvViewAppearance* current, int codeset_level, int mark_level);
+    void collect_legend_remarks();
+    std::vector<const KvRemark*> get_remarks_for_legend(const KvViewAppearance* current, int codeset_level,
+                                                        int mark_level);
     bool write_legend(xmlNode* parent, const KvViewAppearance* current, int codeset_level, int mark_level);
     bool write_item_id(xmlNode* parent, gint32 item_id);
     bool write_closeup(xmlNode* parent, const KvCloseup* closeup);
@@ -113,6 +116,10 @@ private:
     ViewListPtr views_{kv_view_display_list_new(), kv_view_display_list_destroy};
     std::vector<MarkListPtr> marks_;  // the mark list of each listed view, in list order
     kv::RemarkListPtr report_remarks_;
+    // Legend candidates, gathered on first use.
+    kv::RemarkListPtr legend_remarks_;
+    std::set<std::string> any_mark_, any_codeset_, primary_;
+    std::map<const KvViewAppearance*, std::set<std::string>> view_marks_;  // codes used by each view's marks
 };
 
 xmlDoc* ModelWriter::build()
@@ -205,23 +212,21 @@ bool ModelWriter::write_block(xmlNode* parent, const KvTextSheetBlock* block)
     return true;
 }
 
-// The remarks used by the displayed marks (described from the report's
-// remark list) and those of the included codesets, in natural order of
-// their codes, each kept when its presence by marks reaches the mark level
-// or its presence by codesets the codeset level (2 this view or the
-// primary codeset, 1 any view or codeset, 0 neither). The first insertion
-// of a code gives its description.
-kv::RemarkListPtr ModelWriter::get_remarks_for_legend(const KvViewAppearance* current, int codeset_level,
-                                                      int mark_level)
+// The legend's candidates, gathered once for every legend: the remarks used
+// by the displayed marks (described from the report's remark list) and
+// those of the included codesets, in natural order of their codes; the
+// first insertion of a code gives its description.
+void ModelWriter::collect_legend_remarks()
 {
-    kv::RemarkListPtr remarks(kv_remark_list_new());
-    std::set<std::string> listed, any_mark, this_view, any_codeset, primary;
+    legend_remarks_.reset(kv_remark_list_new());
+    std::set<std::string> listed;
     auto insert = [&](const KvRemark* remark) {
         if (listed.insert(remark->code).second)
-            kv_remark_list_add_remark_sorted(remarks.get(), kv_remark_clone(remark));
+            kv_remark_list_add_remark_sorted(legend_remarks_.get(), kv_remark_clone(remark));
     };
     size_t view_index = 0;
     KV_DLIST_FOR(view_item, views_->items_head) {
+        std::set<std::string>& this_view = view_marks_[view_item->view_appearance];
         KV_DLIST_FOR(item, marks_[view_index++]->items_head) {
             KV_DLIST_FOR(tag, item->mark_appearance->remarktags_head) {
                 KV_DLIST_FOR(code, tag->codes_head) {
@@ -230,9 +235,8 @@ kv::RemarkListPtr ModelWriter::get_remarks_for_legend(const KvViewAppearance* cu
                     if (!remark)
                         continue;
                     insert(remark);
-                    any_mark.insert(remark->code);
-                    if (view_item->view_appearance == current)
-                        this_view.insert(remark->code);
+                    any_mark_.insert(remark->code);
+                    this_view.insert(remark->code);
                 }
             }
         }
@@ -243,32 +247,43 @@ kv::RemarkListPtr ModelWriter::get_remarks_for_legend(const KvViewAppearance* cu
             if (!remark->code)
                 continue;
             insert(remark);
-            any_codeset.insert(remark->code);
+            any_codeset_.insert(remark->code);
             if (first_codeset)
-                primary.insert(remark->code);
+                primary_.insert(remark->code);
         }
         first_codeset = false;
     }
-    for (KvRemark* remark = remarks->head->next; remark->next;) {
-        KvRemark* next = remark->next;
-        const int by_marks = this_view.count(remark->code) ? 2 : any_mark.count(remark->code) ? 1 : 0;
-        const int by_codesets = primary.count(remark->code) ? 2 : any_codeset.count(remark->code) ? 1 : 0;
-        if (by_marks < mark_level && by_codesets < codeset_level)
-            kv_remark_destroy(remark);
-        remark = next;
+}
+
+// The candidates whose presence by marks reaches the mark level or whose
+// presence by codesets reaches the codeset level (2 this view or the
+// primary codeset, 1 any view or codeset, 0 neither).
+std::vector<const KvRemark*> ModelWriter::get_remarks_for_legend(const KvViewAppearance* current, int codeset_level,
+                                                                 int mark_level)
+{
+    if (!legend_remarks_)
+        collect_legend_remarks();
+    const auto view = current ? view_marks_.find(current) : view_marks_.end();
+    const std::set<std::string>* this_view = view != view_marks_.end() ? &view->second : nullptr;
+    std::vector<const KvRemark*> remarks;
+    KV_DLIST_FOR(remark, legend_remarks_->head) {
+        const int by_marks = this_view && this_view->count(remark->code) ? 2 : any_mark_.count(remark->code) ? 1 : 0;
+        const int by_codesets = primary_.count(remark->code) ? 2 : any_codeset_.count(remark->code) ? 1 : 0;
+        if (by_marks >= mark_level || by_codesets >= codeset_level)
+            remarks.push_back(remark);
     }
     return remarks;
 }
 
 bool ModelWriter::write_legend(xmlNode* parent, const KvViewAppearance* current, int codeset_level, int mark_level)
 {
-    kv::RemarkListPtr remarks = get_remarks_for_legend(current, codeset_level, mark_level);
-    if (kv::dlist::is_empty(remarks->head))
+    const std::vector<const KvRemark*> remarks = get_remarks_for_legend(current, codeset_level, mark_level);
+    if (remarks.empty())
         return true;
     xmlNode* legend = kv_xml_add_child_element(parent, "legend");
     if (!legend)
         return false;
-    KV_DLIST_FOR(remark, remarks->head) {
+    for (const KvRemark* remark : remarks) {
         xmlNode* element = kv_xml_add_child_element(legend, "remark");
         if (!element || !add_latin1(element, "code", remark->code) ||
             !add_latin1(element, "description", text(remark->description)))
