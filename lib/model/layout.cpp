@@ -1,7 +1,6 @@
 #include "model/layout.h"
 
 #include "foundation/char.h"
-#include "foundation/convert.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
@@ -10,6 +9,7 @@
 #include "foundation/zip.h"
 #include "model/record.h"
 #include "model/workspace.h"
+#include "model/xml_file.h"
 
 #include <string.h>
 
@@ -281,21 +281,6 @@ T* copy_chain(const T* source, Copy copy)
     return first;
 }
 
-// The display text shared by both kinds of summary.
-char* layout_string(const KvSettings* settings, const KvLangstr* name, const KvLangstr* author,
-                    const char* version)
-{
-    const char* name_text = kv_util_get_langstr_string(settings, name);
-    GString* text = kv_latin1_string_new(name_text ? name_text : "");
-    const char* author_text = kv_util_get_langstr_string(settings, author);
-    if (author_text && *author_text)
-        kv_latin1_string_append_printf(text, " (%s)", author_text);
-    if (version && *version)
-        kv_latin1_string_append_printf(text, " %s", version);
-    kv::GStr latin1(kv_latin1_string_free(text, 0));
-    return kv_convert_latin1_to_utf8(latin1.get());
-}
-
 }  // namespace
 
 zip_t* kv_layout_open_zip_archive_for_reading(const char* path, int* is_signed)
@@ -501,10 +486,10 @@ void kv_legacy_layout_free_summary(KvLegacyLayoutSummary* summary)
 
 char* kv_util_get_layout_string(const KvSettings* settings, const KvLayoutSummary* summary)
 {
-    return layout_string(settings, summary->name, summary->author, summary->version);
+    return kv::model::description_text(settings, summary->name, summary->author, summary->version);
 }
 
 char* kv_util_get_legacy_layout_string(const KvSettings* settings, const KvLegacyLayoutSummary* summary)
 {
-    return layout_string(settings, summary->name, summary->author, summary->version);
+    return kv::model::description_text(settings, summary->name, summary->author, summary->version);
 }

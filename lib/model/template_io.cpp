@@ -3,7 +3,6 @@
 #include "model/workspace.h"
 
 #include "foundation/char.h"
-#include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/file_util.h"
@@ -17,7 +16,6 @@
 #include "model/text_sheet.h"
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -177,15 +175,8 @@ bool read_condition(KvTemplate* templ, xmlDoc* document, xmlNode* element)
 
 bool parse_template(KvTemplate* templ, xmlDoc* document, xmlNode* root)
 {
-    templ->name = kv_xml_parse_required_langstr(document, root, "name", compact);
-    if (!templ->name || !kv_xml_parse_langstr(&templ->author, document, root, "author", compact) ||
-        !kv_xml_get_text_content_from_distinct_child_node_as_compact_latin1(&templ->version, document, root,
-                                                                            "version"))
+    if (!kv::model::read_description(document, root, &templ->name, &templ->author, &templ->version))
         return false;
-    if (templ->version && !*templ->version) {
-        g_free(templ->version);
-        templ->version = nullptr;
-    }
     bool read = each_child_element(root, [&](xmlNode* child) {
         if (kv_xml_node_has_name(child, "codesets"))
             return read_codesets(templ, child);
@@ -283,14 +274,8 @@ bool write_report_type(FILE* file, const KvTemplateReportType* report_type)
 
 bool write_template(FILE* file, const KvTemplate* templ)
 {
-    if (!kv_util_fprintf(file, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n\n<template>\n\n") ||
-        !kv_xml_write_langstr(file, templ->name, "name", 1) || !kv_xml_write_langstr(file, templ->author, "author", 1))
-        return false;
-    if (templ->version && *templ->version &&
-        !(kv_xml_write_tabs(file, 1) && kv_util_fprintf(file, "<version>") &&
-          kv_xml_write_string(file, templ->version) && kv_util_fprintf(file, "</version>\n")))
-        return false;
-    if (!write_codesets(file, templ))
+    if (!kv::model::write_head(file, "template", templ->name, templ->author, templ->version) ||
+        !write_codesets(file, templ))
         return false;
     const KvTextSheetSegment* details = templ->basic_data_segment;
     if (details->header || kv_text_sheet_segment_has_contents(details)) {
@@ -322,13 +307,7 @@ char* kv_template_io_get_ui_text(const KvSettings* settings, const char* path)
     TemplatePtr templ(kv_template_io_read_from_file(path), kv_template_destroy);
     if (!templ)
         return nullptr;
-    const char* name = kv_util_get_langstr_string(settings, templ->name);
-    std::string text = name ? name : "";
-    if (const char* author = kv_util_get_langstr_string(settings, templ->author); author && *author)
-        text += std::string(" (") + author + ")";
-    if (templ->version)
-        text += std::string(" ") + templ->version;
-    return kv_convert_latin1_to_utf8(text.c_str());
+    return kv::model::description_text(settings, templ->name, templ->author, templ->version);
 }
 
 KvTemplateList* kv_template_list_read_from_folder(const KvSettings* settings, const char* folder)
