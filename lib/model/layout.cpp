@@ -7,6 +7,7 @@
 #include "foundation/package.h"
 #include "foundation/xml.h"
 #include "foundation/zip.h"
+#include "model/folder_poll.h"
 #include "model/record.h"
 #include "model/workspace.h"
 #include "model/xml_file.h"
@@ -393,27 +394,19 @@ KV_RECORD_ADD(kv_layout_summary_list_add_layout_summary, KvLayoutSummaryList, Kv
 
 KvLayoutSummaryList* kv_layout_summary_list_read_from_folder(const char* folder_path)
 {
-    KvFolder* folder = kv_fs_utils_open_folder(folder_path);
-    if (!folder)
-        return nullptr;
     KvLayoutSummaryList* list = kv_layout_summary_list_new();
-    for (;;) {
-        char* raw_name = nullptr;
-        if (!kv_fs_utils_next_folder_entry(folder, &raw_name)) {
-            kv_fs_utils_close_folder(folder);
-            kv_layout_summary_list_destroy(list);
-            return nullptr;
-        }
-        kv::GStr name(raw_name);
-        if (!name)
-            break;
-        if (!kv_utf8_has_suffix_case_insensitive_ascii(name.get(), layout_suffix))
-            continue;
-        kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name.get()));
+    const int listed = kv::folder_poll::for_each_entry_name(folder_path, [&](const char* name) {
+        if (!kv_utf8_has_suffix_case_insensitive_ascii(name, layout_suffix))
+            return true;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name));
         if (KvLayoutSummary* summary = kv_layout_summary_read_from_file(path.get()))
             kv_layout_summary_list_add_layout_summary(list, summary);
+        return true;
+    });
+    if (!listed) {
+        kv_layout_summary_list_destroy(list);
+        return nullptr;
     }
-    kv_fs_utils_close_folder(folder);
     return list;
 }
 

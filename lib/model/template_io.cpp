@@ -11,6 +11,7 @@
 #include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
+#include "model/folder_poll.h"
 #include "model/xml_file.h"
 #include "model/report_type.h"
 #include "model/text_sheet.h"
@@ -313,23 +314,17 @@ char* kv_template_io_get_ui_text(const KvSettings* settings, const char* path)
 KvTemplateList* kv_template_list_read_from_folder(const KvSettings* settings, const char* folder)
 {
     KvTemplateList* list = kv_template_list_new();
-    KvFolder* listing = kv_fs_utils_open_folder(folder);
-    if (!listing)
-        return list;
     const char* suffix = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_TEMPLATE);
-    for (;;) {
-        char* raw_name = nullptr;
-        if (!kv_fs_utils_next_folder_entry(listing, &raw_name) || !raw_name)
-            break;
-        kv::GStr name(raw_name);
-        if (!kv_utf8_has_suffix_case_insensitive_ascii(name.get(), suffix))
-            continue;
-        kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name.get()));
+    // A listing that fails keeps what was found before.
+    kv::folder_poll::for_each_entry_name(folder, [&](const char* name) {
+        if (!kv_utf8_has_suffix_case_insensitive_ascii(name, suffix))
+            return true;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name));
         kv::GStr ui_text(kv_template_io_get_ui_text(settings, path.get()));
         if (ui_text)
             kv_template_list_add_entry(list, kv_template_list_entry_new(path.get(), ui_text.get()));
-    }
-    kv_fs_utils_close_folder(listing);
+        return true;
+    });
     return list;
 }
 
