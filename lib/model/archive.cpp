@@ -26,9 +26,14 @@ char* create_path(const KvArchive* archive, const char* id, KvFileType file_type
     return kv_object_file_create_fat_safe_file_path(archive->folder_path, id, file_type);
 }
 
-std::string lock_text(const char* id)
+// Writes the lock file of the ID with `write`: one of the fs_utils writers
+// of a whole file, which tells whether an existing lock file is replaced.
+int write_lock_file(const KvArchive* archive, const char* id,
+                    int (*write)(const char* path, const void* data, gsize length, int new_file_mode))
 {
-    return kv::GStr(g_strdup_printf(lock_text_format, id)).get();
+    kv::GStr path(create_path(archive, id, KV_FILE_TYPE_LOCK));
+    kv::GStr text(g_strdup_printf(lock_text_format, id));
+    return write(path.get(), text.get(), strlen(text.get()), 0666);
 }
 
 // A lock file whose status cannot be asked for counts as there.
@@ -147,9 +152,7 @@ int kv_archive_get_object_file_status(const KvArchive* archive, const char* id)
 
 int kv_archive_lock_object_file(KvArchive* archive, const char* id)
 {
-    kv::GStr path(create_path(archive, id, KV_FILE_TYPE_LOCK));
-    std::string text = lock_text(id);
-    return kv_fs_utils_write_new_file_atomically(path.get(), text.data(), text.size(), 0666);
+    return write_lock_file(archive, id, kv_fs_utils_write_new_file_atomically);
 }
 
 int kv_archive_unlock_object_file(KvArchive* archive, const char* id)
@@ -187,9 +190,7 @@ char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int 
     if (unlock) {
         kv_archive_unlock_object_file(archive, summary->id);
     } else {
-        kv::GStr lock_path(create_path(archive, summary->id, KV_FILE_TYPE_LOCK));
-        std::string text = lock_text(summary->id);
-        kv_fs_utils_write_file_atomically(lock_path.get(), text.data(), text.size(), 0666);
+        write_lock_file(archive, summary->id, kv_fs_utils_write_file_atomically);
     }
     return target.release();
 }

@@ -9,10 +9,10 @@
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
 #include "model/workspace.h"
+#include "model/xml_file.h"
 
 #include <string_view>
 #include <unordered_set>
-#include "model/xml_file.h"
 
 namespace {
 
@@ -22,15 +22,8 @@ constexpr kv::model::XmlFileKind codeset_file{"codeset", "Error loading codeset 
 // Fills the codeset from the children of the root element.
 bool parse_codeset(KvCodeset* codeset, xmlDoc* document, xmlNode* root)
 {
-    codeset->name = kv_xml_parse_required_langstr(document, root, "name", 1);
-    if (!codeset->name || !kv_xml_parse_langstr(&codeset->author, document, root, "author", 1) ||
-        !kv_xml_get_text_content_from_distinct_child_node_as_compact_latin1(&codeset->version, document, root,
-                                                                            "version"))
+    if (!kv::model::read_description(document, root, &codeset->name, &codeset->author, &codeset->version))
         return false;
-    if (codeset->version && !*codeset->version) {
-        g_free(codeset->version);
-        codeset->version = nullptr;
-    }
     // Large codesets read in time linear in their size: the codes seen are
     // kept in a set, and a remark that sorts after the last one read (as
     // files hold them) goes last at once.
@@ -59,23 +52,12 @@ bool parse_codeset(KvCodeset* codeset, xmlDoc* document, xmlNode* root)
     return true;
 }
 
-// `indent` tabs and <name>text</name> on one line, the text escaped.
-bool write_element(FILE* file, int indent, const char* name, const char* text)
-{
-    return kv_xml_write_tabs(file, indent) && kv_util_fprintf(file, "<%s>", name) &&
-           kv_xml_write_string(file, text) && kv_util_fprintf(file, "</%s>\n", name);
-}
-
 bool write_codeset(FILE* file, const KvCodeset* codeset)
 {
-    if (!kv_util_fprintf(file, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n\n<codeset>\n\n") ||
-        !kv_xml_write_langstr(file, codeset->name, "name", 1) ||
-        !kv_xml_write_langstr(file, codeset->author, "author", 1))
-        return false;
-    if (codeset->version && *codeset->version && !write_element(file, 1, "version", codeset->version))
+    if (!kv::model::write_head(file, "codeset", codeset->name, codeset->author, codeset->version))
         return false;
     KV_DLIST_FOR(remark, codeset->remarks->head) {
-        if (!kv_util_fprintf(file, "\n\t<remark>\n") || !write_element(file, 2, "code", remark->code) ||
+        if (!kv_util_fprintf(file, "\n\t<remark>\n") || !kv::model::write_text_element(file, 2, "code", remark->code) ||
             !kv_xml_write_langstr(file, remark->description, "description", 2) ||
             !kv_util_fprintf(file, "\t</remark>\n"))
             return false;

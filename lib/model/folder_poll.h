@@ -1,10 +1,10 @@
 #pragma once
 
-// Folder helpers of the workspace and the archive, and the one rescan of a
-// folder of object files for a list that callers poll (the workspace's
-// documents folder and the archive). An entry type takes part by having
-// `file_name`, `generation` and the `prev`/`next` links of a list between
-// sentinels.
+// Folder helpers of the model's folders (workspace, archive, the lists of
+// templates and layouts), and the one rescan of a folder of object files
+// for a list that callers poll (the workspace's documents folder and the
+// archive). An entry type takes part by having `file_name`, `generation`
+// and the `prev`/`next` links of a list between sentinels.
 //
 // Only the model's sources include this header.
 

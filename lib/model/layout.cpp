@@ -1,15 +1,16 @@
 #include "model/layout.h"
 
 #include "foundation/char.h"
-#include "foundation/convert.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/package.h"
 #include "foundation/xml.h"
 #include "foundation/zip.h"
+#include "model/folder_poll.h"
 #include "model/record.h"
 #include "model/workspace.h"
+#include "model/xml_file.h"
 
 #include <string.h>
 
@@ -281,21 +282,6 @@ T* copy_chain(const T* source, Copy copy)
     return first;
 }
 
-// The display text shared by both kinds of summary.
-char* layout_string(const KvSettings* settings, const KvLangstr* name, const KvLangstr* author,
-                    const char* version)
-{
-    const char* name_text = kv_util_get_langstr_string(settings, name);
-    GString* text = kv_latin1_string_new(name_text ? name_text : "");
-    const char* author_text = kv_util_get_langstr_string(settings, author);
-    if (author_text && *author_text)
-        kv_latin1_string_append_printf(text, " (%s)", author_text);
-    if (version && *version)
-        kv_latin1_string_append_printf(text, " %s", version);
-    kv::GStr latin1(kv_latin1_string_free(text, 0));
-    return kv_convert_latin1_to_utf8(latin1.get());
-}
-
 }  // namespace
 
 zip_t* kv_layout_open_zip_archive_for_reading(const char* path, int* is_signed)
@@ -408,27 +394,19 @@ KV_RECORD_ADD(kv_layout_summary_list_add_layout_summary, KvLayoutSummaryList, Kv
 
 KvLayoutSummaryList* kv_layout_summary_list_read_from_folder(const char* folder_path)
 {
-    KvFolder* folder = kv_fs_utils_open_folder(folder_path);
-    if (!folder)
-        return nullptr;
     KvLayoutSummaryList* list = kv_layout_summary_list_new();
-    for (;;) {
-        char* raw_name = nullptr;
-        if (!kv_fs_utils_next_folder_entry(folder, &raw_name)) {
-            kv_fs_utils_close_folder(folder);
-            kv_layout_summary_list_destroy(list);
-            return nullptr;
-        }
-        kv::GStr name(raw_name);
-        if (!name)
-            break;
-        if (!kv_utf8_has_suffix_case_insensitive_ascii(name.get(), layout_suffix))
-            continue;
-        kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name.get()));
+    const int listed = kv::folder_poll::for_each_entry_name(folder_path, [&](const char* name) {
+        if (!kv_utf8_has_suffix_case_insensitive_ascii(name, layout_suffix))
+            return true;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name));
         if (KvLayoutSummary* summary = kv_layout_summary_read_from_file(path.get()))
             kv_layout_summary_list_add_layout_summary(list, summary);
+        return true;
+    });
+    if (!listed) {
+        kv_layout_summary_list_destroy(list);
+        return nullptr;
     }
-    kv_fs_utils_close_folder(folder);
     return list;
 }
 
@@ -501,10 +479,10 @@ void kv_legacy_layout_free_summary(KvLegacyLayoutSummary* summary)
 
 char* kv_util_get_layout_string(const KvSettings* settings, const KvLayoutSummary* summary)
 {
-    return layout_string(settings, summary->name, summary->author, summary->version);
+    return kv::model::description_text(settings, summary->name, summary->author, summary->version);
 }
 
 char* kv_util_get_legacy_layout_string(const KvSettings* settings, const KvLegacyLayoutSummary* summary)
 {
-    return layout_string(settings, summary->name, summary->author, summary->version);
+    return kv::model::description_text(settings, summary->name, summary->author, summary->version);
 }

@@ -3,7 +3,6 @@
 #include "model/workspace.h"
 
 #include "foundation/char.h"
-#include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/file_util.h"
@@ -12,12 +11,12 @@
 #include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "model/atomic_save.h"
+#include "model/folder_poll.h"
 #include "model/xml_file.h"
 #include "model/report_type.h"
 #include "model/text_sheet.h"
 
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -177,15 +176,8 @@ bool read_condition(KvTemplate* templ, xmlDoc* document, xmlNode* element)
 
 bool parse_template(KvTemplate* templ, xmlDoc* document, xmlNode* root)
 {
-    templ->name = kv_xml_parse_required_langstr(document, root, "name", compact);
-    if (!templ->name || !kv_xml_parse_langstr(&templ->author, document, root, "author", compact) ||
-        !kv_xml_get_text_content_from_distinct_child_node_as_compact_latin1(&templ->version, document, root,
-                                                                            "version"))
+    if (!kv::model::read_description(document, root, &templ->name, &templ->author, &templ->version))
         return false;
-    if (templ->version && !*templ->version) {
-        g_free(templ->version);
-        templ->version = nullptr;
-    }
     bool read = each_child_element(root, [&](xmlNode* child) {
         if (kv_xml_node_has_name(child, "codesets"))
             return read_codesets(templ, child);
@@ -283,14 +275,8 @@ bool write_report_type(FILE* file, const KvTemplateReportType* report_type)
 
 bool write_template(FILE* file, const KvTemplate* templ)
 {
-    if (!kv_util_fprintf(file, "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n\n<template>\n\n") ||
-        !kv_xml_write_langstr(file, templ->name, "name", 1) || !kv_xml_write_langstr(file, templ->author, "author", 1))
-        return false;
-    if (templ->version && *templ->version &&
-        !(kv_xml_write_tabs(file, 1) && kv_util_fprintf(file, "<version>") &&
-          kv_xml_write_string(file, templ->version) && kv_util_fprintf(file, "</version>\n")))
-        return false;
-    if (!write_codesets(file, templ))
+    if (!kv::model::write_head(file, "template", templ->name, templ->author, templ->version) ||
+        !write_codesets(file, templ))
         return false;
     const KvTextSheetSegment* details = templ->basic_data_segment;
     if (details->header || kv_text_sheet_segment_has_contents(details)) {
@@ -322,35 +308,23 @@ char* kv_template_io_get_ui_text(const KvSettings* settings, const char* path)
     TemplatePtr templ(kv_template_io_read_from_file(path), kv_template_destroy);
     if (!templ)
         return nullptr;
-    const char* name = kv_util_get_langstr_string(settings, templ->name);
-    std::string text = name ? name : "";
-    if (const char* author = kv_util_get_langstr_string(settings, templ->author); author && *author)
-        text += std::string(" (") + author + ")";
-    if (templ->version)
-        text += std::string(" ") + templ->version;
-    return kv_convert_latin1_to_utf8(text.c_str());
+    return kv::model::description_text(settings, templ->name, templ->author, templ->version);
 }
 
 KvTemplateList* kv_template_list_read_from_folder(const KvSettings* settings, const char* folder)
 {
     KvTemplateList* list = kv_template_list_new();
-    KvFolder* listing = kv_fs_utils_open_folder(folder);
-    if (!listing)
-        return list;
     const char* suffix = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_TEMPLATE);
-    for (;;) {
-        char* raw_name = nullptr;
-        if (!kv_fs_utils_next_folder_entry(listing, &raw_name) || !raw_name)
-            break;
-        kv::GStr name(raw_name);
-        if (!kv_utf8_has_suffix_case_insensitive_ascii(name.get(), suffix))
-            continue;
-        kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name.get()));
+    // A listing that fails keeps what was found before.
+    kv::folder_poll::for_each_entry_name(folder, [&](const char* name) {
+        if (!kv_utf8_has_suffix_case_insensitive_ascii(name, suffix))
+            return true;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(folder, name));
         kv::GStr ui_text(kv_template_io_get_ui_text(settings, path.get()));
         if (ui_text)
             kv_template_list_add_entry(list, kv_template_list_entry_new(path.get(), ui_text.get()));
-    }
-    kv_fs_utils_close_folder(listing);
+        return true;
+    });
     return list;
 }
 

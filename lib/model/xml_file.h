@@ -2,14 +2,19 @@
 
 // Reading the model's hand-written XML files (codesets, templates): the
 // file parsed, its root element checked and a new record filled from it,
-// with the messages of the file's kind.
+// with the messages of the file's kind. Also the name, author and version
+// these files (and layouts) describe themselves with.
 //
 // Only the model's sources include this header.
 
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "foundation/langstr.h"
 
 #include <libxml/tree.h>
+#include <stdio.h>
+
+struct KvSettings;
 
 namespace kv::model {
 
@@ -42,5 +47,20 @@ T* read_xml_file(const char* path, const XmlFileKind& kind, T* (*make)(), void (
     }
     return record;
 }
+
+// The root's "name" translations (required), its "author" translations and
+// the compacted text of a single "version" child, an empty one being none.
+bool read_description(xmlDoc* document, xmlNode* root, KvLangstr** name, KvLangstr** author, char** version);
+
+// `indent` tabs and <name>text</name> on one line, the text escaped.
+bool write_text_element(FILE* file, int indent, const char* name, const char* text);
+// The XML declaration, the root's start tag, then the name, the author and
+// the version (when there is one) one tab in.
+bool write_head(FILE* file, const char* root, const KvLangstr* name, const KvLangstr* author, const char* version);
+
+// The display text, new UTF-8: the name in the preferred language, then
+// " (author)" when the author has a text and " version" when there is one.
+char* description_text(const KvSettings* settings, const KvLangstr* name, const KvLangstr* author,
+                       const char* version);
 
 }  // namespace kv::model
