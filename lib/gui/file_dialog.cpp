@@ -103,24 +103,23 @@ char** run_file_chooser(const KvFileDialogTestRequest& request)
         gtk_file_chooser_set_current_name(chooser, request.name);
 
     g_object_ref(dialog);
-    std::vector<const char*> paths;
-    std::vector<kv::GStr> owned;
+    GPtrArray* paths = g_ptr_array_new();
     if (kv_internal_run_dialog_on_stack(request.stack, dialog) == GTK_RESPONSE_ACCEPT) {
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* file = files; file; file = file->next) {
             // Names that are not UTF-8 are left out.
-            kv::GStr path(g_filename_to_utf8(static_cast<char*>(file->data), -1, nullptr, nullptr, nullptr));
-            if (path)
-                paths.push_back(owned.emplace_back(std::move(path)).get());
+            if (char* path = g_filename_to_utf8(static_cast<char*>(file->data), -1, nullptr, nullptr, nullptr))
+                g_ptr_array_add(paths, path);
         }
         g_slist_free_full(files, g_free);
     }
     gtk_widget_destroy(dialog);
     g_object_unref(dialog);
-    return paths.empty() ? nullptr : new_strv(paths);
+    g_ptr_array_add(paths, nullptr);
+    return reinterpret_cast<char**>(g_ptr_array_free(paths, FALSE));
 }
 
-// The chosen paths, or NULL for nothing chosen.
+// The chosen paths, or NULL for nothing chosen (an empty vector included).
 kv::GStrv run_chooser(const KvFileDialogTestRequest& request)
 {
     kv::GStrv paths(test_hook ? test_hook(&request, test_hook_data) : run_file_chooser(request));

@@ -116,6 +116,20 @@ bool is_peer_the_user(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == geteuid();
 }
 
+// Reads what the peer sent in one go; true when that was exactly one byte.
+bool receive_one_byte(int fd, char* byte)
+{
+    char buffer[pipe_buffer_size];
+    ssize_t count;
+    do
+        count = recv(fd, buffer, sizeof buffer, 0);
+    while (count < 0 && errno == EINTR);
+    if (count != 1)
+        return false;
+    *byte = buffer[0];
+    return true;
+}
+
 struct PipeServer {
     const KvApplicationConfiguration* config;
     char* socket_path;
@@ -165,14 +179,9 @@ bool serve_client(PipeServer* server, int client)
     Wait wait = wait_readable(server, client, pipe_timeout_ms);
     if (wait != Wait::ready)
         return wait == Wait::stop;
-    char buffer[pipe_buffer_size];
-    ssize_t count;
-    do
-        count = recv(client, buffer, sizeof buffer, 0);
-    while (count < 0 && errno == EINTR);
-    if (count != 1)
+    char command;
+    if (!receive_one_byte(client, &command))
         return false;
-    char command = buffer[0];
     if (command == 'p')
         g_idle_add(present_idle_callback, const_cast<KvApplicationConfiguration*>(server->config));
     // Whoever is told "x" finds the name free.
@@ -275,12 +284,8 @@ int send_pipe_command(const KvApplicationConfiguration* config, char command)
     if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         !is_peer_the_user(fd.get()) || send(fd.get(), &command, 1, MSG_NOSIGNAL) != 1)
         return 0;
-    char buffer[pipe_buffer_size];
-    ssize_t count;
-    do
-        count = recv(fd.get(), buffer, sizeof buffer, 0);
-    while (count < 0 && errno == EINTR);
-    return count == 1 && buffer[0] == command;
+    char reply;
+    return receive_one_byte(fd.get(), &reply) && reply == command;
 }
 
 // ---- Start-up steps ----

@@ -39,22 +39,20 @@ constexpr char message_info_key[] = "kavelstrom-message-info";
 KvMessageTestHook test_hook = nullptr;
 gpointer test_hook_data = nullptr;
 
-GtkWidget* create_dialog(const char* title, const char* icon_name, const char* text, int buttons, int kind)
+GtkWidget* create_dialog(const char* title, const char* icon_name, const char* text, int buttons, int kind,
+                         int default_answer = 0)
 {
     GtkWidget* dialog = kv_gui_create_dialog(title, buttons);
-    GtkWidget* hbox = kv_gui_create_hbox(0);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), hbox, TRUE, TRUE, 0);
-    if (icon_name) {
-        GtkWidget* icon_box = kv_gui_pack_vbox(hbox, 0, 0);
-        kv_gui_pack_image_from_icon_name(icon_box, icon_name, GTK_ICON_SIZE_DIALOG);
-        kv_gui_set_box_spacing(hbox, 20);
-        kv_gui_set_margins(hbox, 20, 25, 20, 20);
-    } else {
-        kv_gui_set_box_spacing(hbox, 25);
-        kv_gui_set_margins(hbox, 20, 25, 20, 25);
-    }
+    // An icon at the left tightens the spacing and the left margin.
+    int spacing = icon_name ? 20 : 25;
+    GtkWidget* hbox = kv_gui_pack_hbox(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), 1, 0);
+    kv_gui_set_box_spacing(hbox, spacing);
+    kv_gui_set_margins(hbox, 20, 25, 20, spacing);
+    if (icon_name)
+        kv_gui_pack_image_from_icon_name(kv_gui_pack_vbox(hbox, 0, 0), icon_name, GTK_ICON_SIZE_DIALOG);
     kv_gui_pack_label(hbox, text, 0.0f, 0.0f);
-    g_object_set_data_full(G_OBJECT(dialog), message_info_key, new MessageInfo{kind, icon_name, text, 0},
+    g_object_set_data_full(G_OBJECT(dialog), message_info_key,
+                           new MessageInfo{kind, icon_name, text, default_answer},
                            [](gpointer info) { delete static_cast<MessageInfo*>(info); });
     return dialog;
 }
@@ -163,9 +161,7 @@ int kv_message_show_error_utf8_printf(KvWindowStack* stack, const char* format, 
 int kv_message_ask_yes_no_question(KvWindowStack* stack, int default_answer, int warning, const char* text)
 {
     GtkWidget* dialog = create_dialog(question_message.title, warning ? "dialog-warning" : "dialog-question",
-                                      text, KV_GUI_DIALOG_YES_NO, KV_MESSAGE_KIND_YES_NO);
-    static_cast<MessageInfo*>(g_object_get_data(G_OBJECT(dialog), message_info_key))->default_answer =
-        default_answer;
+                                      text, KV_GUI_DIALOG_YES_NO, KV_MESSAGE_KIND_YES_NO, default_answer);
     switch (kv_message_run_and_destroy_dialog(stack, dialog)) {
     case GTK_RESPONSE_YES:
         return 1;

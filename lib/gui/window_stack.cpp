@@ -80,14 +80,15 @@ void set_cursor_for_all_windows(KvWindowStack* stack, Cursor kind, bool skip_top
 }
 
 // Hides the busy windows of the busy entries from `node` down; returns the
-// first entry below them (the head when there is none).
-KvWindowStackNode* hide_busy_windows_from(KvWindowStack* stack, KvWindowStackNode* node)
+// window of the first entry below them, or NULL when that is the bottom or a
+// native-dialog entry.
+GtkWindow* hide_busy_windows_from(KvWindowStack* stack, KvWindowStackNode* node)
 {
     for (; !is_head(stack, node) && node->busy_record; node = node->prev) {
         if (node->busy_record->busy_window)
             gtk_widget_hide(node->busy_record->busy_window);
     }
-    return node;
+    return is_head(stack, node) ? nullptr : node->window;
 }
 
 void make_modal_over(GtkWindow* window, GtkWindow* parent)
@@ -314,25 +315,25 @@ void kv_window_stack_push_window(KvWindowStack* stack, GtkWindow* window)
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), stack);
     g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus_out), stack);
 
-    KvWindowStackNode* below = hide_busy_windows_from(stack, node->prev);
-    if (is_head(stack, below) || !below->window) {
+    GtkWindow* below = hide_busy_windows_from(stack, node->prev);
+    if (!below) {
         make_root(window);
         return;
     }
-    make_modal_over(window, below->window);
-    gtk_widget_set_sensitive(GTK_WIDGET(below->window), FALSE);
+    make_modal_over(window, below);
+    gtk_widget_set_sensitive(GTK_WIDGET(below), FALSE);
     set_cursor_for_all_windows(stack, Cursor::plain, true, false);
 }
 
 GtkWindow* kv_window_stack_push_native_window(KvWindowStack* stack)
 {
     KvWindowStackNode* node = append_entry(stack);
-    KvWindowStackNode* below = hide_busy_windows_from(stack, node->prev);
-    if (is_head(stack, below) || !below->window)
+    GtkWindow* below = hide_busy_windows_from(stack, node->prev);
+    if (!below)
         return nullptr;
-    gtk_widget_set_sensitive(GTK_WIDGET(below->window), FALSE);
+    gtk_widget_set_sensitive(GTK_WIDGET(below), FALSE);
     set_cursor_for_all_windows(stack, Cursor::plain, true, false);
-    return below->window;
+    return below;
 }
 
 void kv_window_stack_pop_window(KvWindowStack* stack)
@@ -426,10 +427,9 @@ void kv_window_stack_show_busy_window(KvWindowStack* stack)
     gtk_box_pack_start(GTK_BOX(record->inner_vbox), record->message_label, TRUE, TRUE, 0);
     kv_window_stack_set_busy_window_message(stack, nullptr);
 
-    KvWindowStackNode* below = hide_busy_windows_from(stack, top->prev);
-    if (!is_head(stack, below) && below->window) {
-        make_modal_over(GTK_WINDOW(window), below->window);
-        gtk_widget_set_sensitive(GTK_WIDGET(below->window), FALSE);
+    if (GtkWindow* below = hide_busy_windows_from(stack, top->prev)) {
+        make_modal_over(GTK_WINDOW(window), below);
+        gtk_widget_set_sensitive(GTK_WIDGET(below), FALSE);
     }
     gtk_widget_show_all(window);
     kv_util_let_through_gtk_events();
@@ -476,8 +476,7 @@ void kv_window_stack_show_abort_button(KvWindowStack* stack)
     if (record->abort_button) {
         gtk_widget_show(record->abort_alignment);
     } else {
-        record->abort_alignment = kv_gui_create_alignment(0.5f, 0.0f, 0.0f, 0.0f);
-        gtk_box_pack_start(GTK_BOX(record->inner_vbox), record->abort_alignment, FALSE, FALSE, 0);
+        record->abort_alignment = kv_gui_pack_alignment(record->inner_vbox, 0, 0.5f, 0.0f, 0.0f, 0.0f);
         record->abort_button = kv_gui_add_button(record->abort_alignment, "Abort");
         g_signal_connect(record->abort_button, "clicked", G_CALLBACK(on_abort_clicked), record);
     }

@@ -220,6 +220,41 @@ TEST_F(MessageTest, RealMessageIsModalOverTheStackAndAnsweredByItsButton)
     EXPECT_EQ(depth(), 1);
 }
 
+TEST_F(MessageTest, IconTightensTheSpacingAndTheLeftMargin)
+{
+    struct Case {
+        std::function<int(KvWindowStack*)> show;
+        int spacing;
+        int margin_left;
+    };
+    const Case cases[] = {
+        {[](KvWindowStack* s) { return kv_message_show(s, "Saved."); }, 25, 25},
+        {[](KvWindowStack* s) { return kv_message_show_error(s, "Failed."); }, 20, 20},
+    };
+    for (const Case& c : cases) {
+        bool checked = false;
+        kvtest::call_when_idle([&] {
+            GtkWidget* dialog = find_shown_dialog();
+            ASSERT_NE(dialog, nullptr);
+            kv::GListPtr children(gtk_container_get_children(
+                GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog)))));
+            ASSERT_NE(children.get(), nullptr);
+            GtkWidget* hbox = GTK_WIDGET(children.get()->data);
+            ASSERT_TRUE(GTK_IS_BOX(hbox));
+            checked = true;
+            EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(hbox)), GTK_ORIENTATION_HORIZONTAL);
+            EXPECT_EQ(gtk_box_get_spacing(GTK_BOX(hbox)), c.spacing);
+            EXPECT_EQ(gtk_widget_get_margin_top(hbox), 20);
+            EXPECT_EQ(gtk_widget_get_margin_end(hbox), 25);
+            EXPECT_EQ(gtk_widget_get_margin_bottom(hbox), 20);
+            EXPECT_EQ(gtk_widget_get_margin_start(hbox), c.margin_left);
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CLOSE);
+        });
+        c.show(stack);
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(MessageTest, QuestionClosedByTheWindowManagerGivesTheDefault)
 {
     push_bottom_window();
