@@ -51,10 +51,15 @@ int kv_gfx_assert_pattern_is_good(cairo_pattern_t* pattern)
     return good(cairo_pattern_status(pattern));
 }
 
+int kv_gfx_assert_context_is_good(cairo_t* cr)
+{
+    return good(cairo_status(cr));
+}
+
 cairo_t* kv_gfx_create_drawing_context(cairo_surface_t* surface)
 {
     cairo_t* cr = cairo_create(surface);
-    if (good(cairo_status(cr)))
+    if (kv_gfx_assert_context_is_good(cr))
         return cr;
     cairo_destroy(cr);
     return nullptr;

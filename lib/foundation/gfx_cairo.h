@@ -12,6 +12,7 @@
 // 1 when the object is usable; else 0 after recording its status.
 int kv_gfx_assert_surface_is_good(cairo_surface_t* surface);
 int kv_gfx_assert_pattern_is_good(cairo_pattern_t* pattern);
+int kv_gfx_assert_context_is_good(cairo_t* cr);
 
 cairo_t* kv_gfx_create_drawing_context(cairo_surface_t* surface);
 cairo_surface_t* kv_gfx_create_image_surface(cairo_format_t format, int width, int height);

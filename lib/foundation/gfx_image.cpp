@@ -24,15 +24,6 @@ KvGfxImage* new_image(int kind, double width, double height)
     return image;
 }
 
-// True, after recording it, when the status is an error.
-bool failed(cairo_status_t status)
-{
-    if (status == CAIRO_STATUS_SUCCESS)
-        return false;
-    kv_error_set_from_cairo_status(status);
-    return true;
-}
-
 int fail_invalid_kind()
 {
     kv_error_set("Invalid image type.");
@@ -101,7 +92,7 @@ int paint_raster(KvGfxImage* image, cairo_t* cr, double scale_x, double scale_y,
         cairo_paint(cr);
     else
         cairo_paint_with_alpha(cr, alpha);
-    return !failed(cairo_status(cr));
+    return kv_gfx_assert_context_is_good(cr);
 }
 
 // Draws at the context's origin.
@@ -194,7 +185,7 @@ KvGfxImage* kv_gfx_image_new_for_image_surface(cairo_surface_t* surface, cairo_p
 KvGfxImage* kv_gfx_image_new_for_pixels(guint32* pixels, gint32 width, gint32 height, int format)
 {
     if (format != KV_GFX_IMAGE_FORMAT_ARGB32 && format != KV_GFX_IMAGE_FORMAT_RGB24) {
-        failed(CAIRO_STATUS_INVALID_FORMAT);
+        kv_error_set_from_cairo_status(CAIRO_STATUS_INVALID_FORMAT);
         return nullptr;
     }
     const auto cairo_format = format == KV_GFX_IMAGE_FORMAT_RGB24 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;

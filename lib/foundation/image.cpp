@@ -51,10 +51,8 @@ cairo_pattern_t* draw_thumbnail(const KvImage* image, const guint32* pixels)
             || !kv_gfx_draw_image(cr.get(), 0, 0, width, height, pixels, 0, 0, image->width, image->height,
                                   image->width, 1))
             return nullptr;
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-            kv_error_set_from_cairo_status(cairo_status(cr.get()));
+        if (!kv_gfx_assert_context_is_good(cr.get()))
             return nullptr;
-        }
     }
     return kv_gfx_create_pattern_for_surface(target.get());
 }

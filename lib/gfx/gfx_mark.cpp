@@ -427,10 +427,8 @@ int kv_gfx_get_approximate_mark_extents(const KvObjectFile* object_file, const K
     if (!kv_gfx_draw_mark(cr.get(), object_file, appearance, 0, 0, 0, 1, 1, 0, 0, font_size, line_scale, nullptr,
                           0))
         return 0;
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-        kv_error_set_from_cairo_status(cairo_status(cr.get()));
+    if (!kv_gfx_assert_context_is_good(cr.get()))
         return 0;
-    }
     cr.reset();
     cairo_recording_surface_ink_extents(surface.get(), x, y, width, height);
     return 1;

@@ -41,14 +41,6 @@ std::optional<int> tile_side(double size)
     return std::max(int(side), 1);
 }
 
-bool failed(cairo_status_t status)
-{
-    if (status == CAIRO_STATUS_SUCCESS)
-        return false;
-    kv_error_set_from_cairo_status(status);
-    return true;
-}
-
 struct TileSize {
     int width;
     int height;
@@ -184,7 +176,7 @@ cairo_pattern_t* create_tile_pattern(const TileSpec& spec, guint32 color, double
     const int alpha_byte = int(alpha * 255);
     kv_gfx_set_transparent_color_rgb(cr.get(), color, alpha_byte / 255.0);
     draw_tile(cr.get(), spec);
-    if (failed(cairo_status(cr.get())))
+    if (!kv_gfx_assert_context_is_good(cr.get()))
         return nullptr;
     cr.reset();
     cairo_surface_flush(tile.get());

@@ -533,11 +533,8 @@ KvPrintoutPreviewImageList* kv_printout_painter_create_preview_images(KvPrintout
     render_markup(context.get());
     KV_DLIST_FOR(image, context->preview_images->images_head)
     {
-        cairo_status_t status = cairo_surface_status(image->surface);
-        if (status != CAIRO_STATUS_SUCCESS) {
-            kv_error_set_from_cairo_status(status);
+        if (!kv_gfx_assert_surface_is_good(image->surface))
             return nullptr;
-        }
     }
     if (!check_first_error(context.get()))
         return nullptr;
