@@ -3,6 +3,7 @@
 #include "foundation/convert.h"
 #include "foundation/guards.h"
 #include "model/record.h"
+#include "model/xml_file.h"
 
 #include <string>
 
@@ -28,24 +29,16 @@ namespace {
 
 KvCodesetMessageHook message_hook = nullptr;
 
-bool has_text(const char* text)
-{
-    return text && *text;
-}
-
 }  // namespace
 
 char* kv_util_get_codeset_string(const KvSettings* settings, const KvCodeset* codeset)
 {
-    const char* name = kv_util_get_langstr_string(settings, codeset->name);
-    std::string text = name ? name : "";
-    if (const char* author = kv_util_get_langstr_string(settings, codeset->author); has_text(author))
-        text += std::string(" (") + author + ")";
-    if (has_text(codeset->version))
-        text += std::string(" ") + codeset->version;
-    if (codeset->outdated)
-        text += " (outdated?)";
-    return kv_convert_latin1_to_utf8(text.c_str());
+    char* text = kv::model::description_text(settings, codeset->name, codeset->author, codeset->version);
+    if (!codeset->outdated)
+        return text;
+    char* marked = g_strconcat(text, " (outdated?)", nullptr);
+    g_free(text);
+    return marked;
 }
 
 void kv_codeset_set_message_hook(KvCodesetMessageHook hook)
