@@ -107,6 +107,7 @@ TEST(GfxBackground, ScalesBandsAndPlacesTheImageFrameAndView)
     EXPECT_EQ((std::vector<int>{bg->image_x, bg->image_y, bg->image_width, bg->image_height}),
               (std::vector<int>{40, 40, 400, 200}));
     EXPECT_NE(bg->pattern, nullptr);
+    kv_gfx_background_free(nullptr);  // a no-op, like g_free
 
     // An area wider than what is left of the view is limited to it; the
     // view moves by the origin; k averages both axes and rounds.
@@ -445,13 +446,6 @@ TEST(GfxBackground, KnockOutOfPatternedFiguresFollowsTheFigure)
     EXPECT_EQ(red_inside, 0);
     EXPECT_GT(image_inside, 100);  // between the pattern's lines
     EXPECT_EQ(red_outside, 100 * 60 - 43 * 43);
-}
-
-TEST(GfxBackground, FreeAllowsNull)
-{
-    kv_gfx_background_free(nullptr);
-    const Gradient image(4, 4);
-    kv_gfx_background_free(make({0, 0, 4, 4, 0, 0, 4, 4}, image).release());
 }
 
 }  // namespace

@@ -405,15 +405,11 @@ TEST_F(BandedView, JpegDataIsEmbeddedInPdfOutput)
     cairo_t* cr = cairo_create(surface);
     kv_gfx_view_draw_image(cr, 10, 10, image.get());
     image.reset();
+    kv_gfx_view_free_image(nullptr);  // a no-op, like g_free
     cairo_destroy(cr);
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     EXPECT_NE(late.find(jpeg), std::string::npos);
-}
-
-TEST(GfxViewRaster, FreeAllowsNull)
-{
-    kv_gfx_view_free_image(nullptr);
 }
 
 }  // namespace
