@@ -716,11 +716,9 @@ TEST_F(Settings, FailedSaveInAReadOnlyFolderKeepsTheOldFile)
         kvtest::WithoutAccessOverride as_plain_user;
         std::string probe = dir.file("probe");
         int fd = open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-        if (fd >= 0) {
+        if (fd >= 0)
             close(fd);
-            unlink(probe.c_str());
-            GTEST_SKIP() << "the read-only folder takes new files";
-        }
+        ASSERT_LT(fd, 0) << "the read-only folder takes new files";
         kv_settings_set_archive_path(settings.get(), "/new");
         result = kv_settings_save(settings.get(), KV_SETTINGS_ARCHIVE);
     }

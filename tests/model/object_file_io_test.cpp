@@ -674,11 +674,10 @@ TEST_F(FailedSave, NoPermission)
     {
         kvtest::WithoutAccessOverride as_plain_user;
         const std::string probe = path("probe");
-        if (FILE* file = fopen(probe.c_str(), "wb")) {
+        FILE* file = fopen(probe.c_str(), "wb");
+        if (file)
             fclose(file);
-            std::filesystem::remove(probe);
-            GTEST_SKIP() << "the read-only folder takes new files";
-        }
+        ASSERT_EQ(file, nullptr) << "the read-only folder takes new files";
         result = save();
     }
     chmod(dir_.path().c_str(), 0755);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -146,12 +147,16 @@ WithoutAccessOverride::WithoutAccessOverride()
 {
     __user_cap_header_struct header = capability_header();
     __user_cap_data_struct saved[2]{};
-    if (syscall(SYS_capget, &header, saved) != 0)
+    if (syscall(SYS_capget, &header, saved) != 0) {
+        ADD_FAILURE() << "cannot read the capabilities: " << g_strerror(errno);
         return;
+    }
     memcpy(saved_, saved, sizeof saved_);
     __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
     reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
     dropped_ = syscall(SYS_capset, &header, reduced) == 0;
+    if (!dropped_)
+        ADD_FAILURE() << "cannot drop the access-override capabilities: " << g_strerror(errno);
 }
 
 WithoutAccessOverride::~WithoutAccessOverride()
