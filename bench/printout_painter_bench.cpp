@@ -29,6 +29,7 @@
 #include "model/text_sheet.h"
 #include "model/view.h"
 #include "printout/printout_painter.h"
+#include "printout/printout_painter_fonts.h"
 #include "printout/printout_transformer.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,8 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
-#include "printout/printout_painter.h"
+#include "printout/printout_painter_context.h"
+#include "printout/printout_painter_definitions.h"
 #include "printout/printout_painter_text.h"
 
 #include <memory>

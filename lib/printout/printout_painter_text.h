@@ -5,7 +5,7 @@
 // of row headers and field cells split across pages. Everything is drawn on
 // the current sheet of the painter context.
 
-#include "printout/printout_painter.h"
+#include "printout/printout_painter_context.h"
 #include "printout/printout_painter_table.h"
 
 #include <cairo.h>

@@ -11,6 +11,7 @@
 #include "foundation/printout_paper.h"
 #include "gfx/raster_probe.h"
 #include "printout/printout_painter.h"
+#include "printout/printout_painter_fonts.h"
 #include "printout/printout_transformer_result.h"
 #include "support/test_support.h"
 
