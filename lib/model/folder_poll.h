@@ -19,6 +19,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace kv::folder_poll {
 
@@ -93,15 +95,19 @@ int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generati
         ++generation;
     const guint32 current = generation;
     const char* extension = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_OBJECT_FILE);
+    // The listed entries by name, so that a rescan costs the same per file
+    // however many there are. An entry leaves the index when it is seen, so
+    // a name listed twice is never matched twice.
+    std::unordered_map<std::string_view, Entry*> listed_entries;
+    KV_DLIST_FOR(entry, head)
+        listed_entries.emplace(entry->file_name, entry);
     int listed = for_each_entry_name(folder_path, [&](const char* name) {
         if (!g_str_has_suffix(name, extension))
             return true;
         Entry* entry = nullptr;
-        KV_DLIST_FOR(candidate, head) {
-            if (candidate->generation != current && strcmp(candidate->file_name, name) == 0) {
-                entry = candidate;
-                break;
-            }
+        if (auto found = listed_entries.find(name); found != listed_entries.end()) {
+            entry = found->second;
+            listed_entries.erase(found);
         }
         const bool is_new = !entry;
         if (is_new) {
