@@ -14,6 +14,7 @@
 #include "model/figure.h"
 #include "model/mark.h"
 #include "model/object_file_stream.h"
+#include "model/object_file_upgrade.h"
 #include "model/report.h"
 #include "model/report_type.h"
 #include "model/tag.h"
@@ -652,16 +653,11 @@ public:
     // A keeping reader of a whole file gets the object file it fills, where
     // older versions put images, codesets, item IDs, basic data and remarks.
     BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr)
-        : in_(input), version_(version), object_file_(object_file)
+        : in_(input), version_(version), object_file_(object_file), marks_(object_file, version)
     {
     }
     BasicReader(const BasicReader&) = delete;
     BasicReader& operator=(const BasicReader&) = delete;
-    ~BasicReader()
-    {
-        for (const Pending& pending : pending_)
-            kv_mark_appearance_destroy(pending.appearance);
-    }
 
     guint32 version() const { return version_; }
     bool ok() const { return in_.ok(); }
@@ -828,6 +824,22 @@ public:
         for (guint32 i = 0; i < count && ok(); ++i)
             element(tail, scope);
     }
+    // Before version 19 marks are carried through the reports that follow
+    // the one that drew them: what that will need depends on their count.
+    void list(KvReport*, KvReport* tail, const Scope& scope)
+    {
+        guint32 count;
+        if (!in_.count(&count, Layout<KvReport>::min_size(version_)))
+            return;
+        if constexpr (Keep) {
+            if (version_ <= 18 && !marks_.reports_follow(working_, count)) {
+                in_.fail();
+                return;
+            }
+        }
+        for (guint32 i = 0; i < count && ok(); ++i)
+            element(tail, scope);
+    }
     // Images are made once their data is in their temporary file.
     void list(KvImage*, KvImage* tail, const Scope&)
     {
@@ -968,11 +980,8 @@ public:
     // appearances.
     void mark_records(KvReport* report, const Scope& scope)
     {
-        if constexpr (Keep) {
-            // The report's remarks start from the previous report's.
-            if (const KvReport* previous = kv::dlist::previous(report))
-                kv_remark_list_copy_remarks(report->remarks, previous->remarks);
-        }
+        if constexpr (Keep)
+            marks_.start_report(report);
         guint32 count;
         if (!in_.count(&count, Layout<MarkRecord>::min_size(version_)))
             return;
@@ -1011,80 +1020,22 @@ public:
     void carry_marks_forward(KvReport* report)
     {
         if constexpr (Keep) {
-            if (!ok())
-                return;
-            const guint32 position = position_of(report);
-            auto erased_here = [&](const KvMarkAppearance* appearance) {
-                auto found = erased_in_.find(appearance->mark);
-                return found != erased_in_.end() && found->second == position;
-            };
-            const KvReport* previous = kv::dlist::previous(report);
-            if (version_ <= 17) {
-                if (previous)
-                    kv_report_copy_view_appearances(report, previous);
-                KV_DLIST_FOR(view_appearance, report->view_appearances_head) {
-                    KvMarkAppearance* appearance = view_appearance->mark_appearances_head->next;
-                    while (appearance->next) {
-                        KvMarkAppearance* next = appearance->next;
-                        if (erased_here(appearance))
-                            kv_mark_appearance_destroy(appearance);
-                        appearance = next;
-                    }
-                }
-            } else if (previous) {
-                const auto before = appearances_by_view(previous);
-                KV_DLIST_FOR(view_appearance, report->view_appearances_head) {
-                    auto found = before.find(view_appearance->view);
-                    if (found == before.end())
-                        continue;
-                    KV_DLIST_FOR(appearance, found->second->mark_appearances_head) {
-                        if (!erased_here(appearance))
-                            kv_view_appearance_add_mark_appearance(view_appearance,
-                                                                   kv_mark_appearance_clone(appearance));
-                    }
-                }
-            }
-            const auto here = appearances_by_view(report);
-            for (Pending& pending : pending_) {
-                auto found = here.find(pending.view);
-                if (found == here.end()) {
-                    in_.fail_broken();
-                    return;
-                }
-                kv_view_appearance_add_mark_appearance(found->second, pending.appearance);
-                pending.appearance = nullptr;
-            }
-            pending_.clear();
+            if (ok() && !marks_.carry_marks_forward(report))
+                in_.fail();
         }
     }
 
     // Before version 21, after the one report type: the last report's
-    // basic data and remarks are the object file's. A working or ongoing
-    // report hands them over; a locked one keeps its own copies.
+    // basic data and remarks are the object file's.
     void take_basic_data_and_remarks(KvReportType* type)
     {
         if constexpr (Keep) {
-            KvReport* last = kv_report_type_get_latest_report(type);
-            if (!ok() || !last)
-                return;
-            KvTextSheetSegment* segment = last->text_sheet->basic_data_segment;
-            kv_text_sheet_segment_copy_contents(object_file_->basic_data_segment, segment);
-            kv_remark_list_copy_remarks(object_file_->remarks, last->remarks);
-            if (type->embryonic || type->ongoing) {
-                kv::dlist::clear(segment->blocks_head, kv_text_sheet_block_destroy);
-                kv_remark_list_destroy_remarks(last->remarks);
-            }
+            if (ok())
+                kv::objfile::take_basic_data_and_remarks(object_file_, type);
         }
     }
 
 private:
-    // A mark appearance drawn in the report being read, owned here until it
-    // joins the report's appearance of its view.
-    struct Pending {
-        KvView* view;
-        KvMarkAppearance* appearance;
-    };
-
     template <class T>
     void element(T* tail, const Scope& scope)
     {
@@ -1169,49 +1120,12 @@ private:
     void mark_record(KvReport* report, const Scope& scope)
     {
         std::unique_ptr<KvMark, void (*)(KvMark*)> mark(kv_mark_new(), kv_mark_destroy);
-        pending_.push_back({nullptr, kv_mark_appearance_new(mark.get())});
-        KvMarkAppearance* appearance = pending_.back().appearance;
-        MarkRecord record{report, nullptr, mark.get(), appearance, 0};
+        std::unique_ptr<KvMarkAppearance, void (*)(KvMarkAppearance*)> appearance(
+            kv_mark_appearance_new(mark.get()), kv_mark_appearance_destroy);
+        MarkRecord record{report, nullptr, mark.get(), appearance.get(), 0};
         Layout<MarkRecord>::fields(*this, &record, scope);
-        if (!ok())
-            return;
-        if (version_ <= 14) {
-            if (object_file_->last_item_id == G_MAXINT32) {
-                in_.fail_broken();
-                return;
-            }
-            mark->item_id = ++object_file_->last_item_id;
-        }
-        if (appearance->id_placed) {
-            mark->removal_id_placed = 1;
-            mark->removal_x = appearance->x;
-            mark->removal_y = appearance->y;
-        } else {
-            appearance->x = appearance->y = 0;
-        }
-        erased_in_[mark.get()] = record.erased_in;
-        pending_.back().view = record.view;
-        kv_view_add_mark(record.view, mark.release());
-    }
-
-    // The report's position in its type's list, counted on from the report
-    // asked before.
-    guint32 position_of(const KvReport* report)
-    {
-        if (report != positioned_) {
-            const bool follows = positioned_ && report->prev == positioned_;
-            position_ = follows ? position_ + 1 : static_cast<guint32>(kv::dlist::index_of(report));
-            positioned_ = report;
-        }
-        return position_;
-    }
-    // The first appearance of each view in the report.
-    static std::unordered_map<const KvView*, KvViewAppearance*> appearances_by_view(const KvReport* report)
-    {
-        std::unordered_map<const KvView*, KvViewAppearance*> appearances;
-        KV_DLIST_FOR(appearance, report->view_appearances_head)
-            appearances.emplace(appearance->view, appearance);
-        return appearances;
+        if (ok() && !marks_.add_mark(report, record.view, mark.release(), appearance.release(), record.erased_in))
+            in_.fail();
     }
 
     Input& in_;
@@ -1222,10 +1136,7 @@ private:
     // Older versions.
     KvObjectFile* object_file_;
     KvReport* working_ = nullptr;
-    std::vector<Pending> pending_;
-    std::unordered_map<const KvMark*, guint32> erased_in_;  // report positions
-    const KvReport* positioned_ = nullptr;
-    guint32 position_ = 0;
+    MarkCarrier marks_;
     // What a skipping reader reads over.
     KvReport scratch_report_ = blank<KvReport>();
     KvViewAppearance scratch_appearance_{};

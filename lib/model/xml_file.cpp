@@ -29,14 +29,9 @@ xmlNode* open_xml_file(XmlDocPtr& document, const char* path, const XmlFileKind&
 bool read_description(xmlDoc* document, xmlNode* root, KvLangstr** name, KvLangstr** author, char** version)
 {
     *name = kv_xml_parse_required_langstr(document, root, "name", 1);
-    if (!*name || !kv_xml_parse_langstr(author, document, root, "author", 1) ||
-        !kv_xml_get_text_content_from_distinct_child_node_as_compact_latin1(version, document, root, "version"))
-        return false;
-    if (*version && !**version) {
-        g_free(*version);
-        *version = nullptr;
-    }
-    return true;
+    return *name && kv_xml_parse_langstr(author, document, root, "author", 1) &&
+           kv_xml_get_nonempty_text_content_from_distinct_child_node_as_compact_latin1(version, document, root,
+                                                                                      "version");
 }
 
 bool write_text_element(FILE* file, int indent, const char* name, const char* text)

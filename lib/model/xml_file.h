@@ -49,7 +49,8 @@ T* read_xml_file(const char* path, const XmlFileKind& kind, T* (*make)(), void (
 }
 
 // The root's "name" translations (required), its "author" translations and
-// the compacted text of a single "version" child, an empty one being none.
+// the compacted text of a single "version" child, which may be absent but
+// not empty.
 bool read_description(xmlDoc* document, xmlNode* root, KvLangstr** name, KvLangstr** author, char** version);
 
 // `indent` tabs and <name>text</name> on one line, the text escaped.

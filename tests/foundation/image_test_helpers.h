@@ -6,7 +6,7 @@
 #include "foundation/error.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
-#include "foundation/pixelbuf.h"
+#include "support/pixel_cap.h"
 
 #include <cairo.h>
 #include <glib.h>
@@ -236,16 +236,5 @@ inline void write_tiff(const std::string& path, const TiffSpec& spec)
         EXPECT_EQ(TIFFWriteScanline(tiff, const_cast<char*>(spec.rows[y].data()), y, 0), 1);
     TIFFClose(tiff);
 }
-
-// Restores the default memory cap of pixel buffers when it ends.
-class PixelCapScope {
-public:
-    explicit PixelCapScope(guint64 cap) { kv_pixelbuf_set_memory_cap(cap); }
-    ~PixelCapScope() { kv_pixelbuf_set_memory_cap(0); }
-    PixelCapScope(const PixelCapScope&) = delete;
-    PixelCapScope& operator=(const PixelCapScope&) = delete;
-};
-
-inline constexpr char out_of_memory_text[] = "The program has run out of memory.";
 
 }  // namespace kvtest

@@ -380,16 +380,10 @@ TEST_F(CodesetFile, ReaderTakesLargeCodesetsInAnyOrder)
               "Error parsing codeset file.\n\nDuplicate remark codes.");
 }
 
-TEST_F(CodesetFile, ReaderTakesAnEmptyVersionAsNone)
-{
-    CodesetPtr codeset = read(codeset_file(std::string(name_line) + "<version> \n </version>" + remark_xml("A1")));
-    ASSERT_NE(codeset, nullptr);
-    EXPECT_EQ(codeset->version, nullptr);
-}
-
 TEST_F(CodesetFile, ReaderRefusesBrokenCodesetsWithTheirMessages)
 {
     const std::string parsing = "Error parsing codeset file.\n\n";
+    const std::string empty_version = parsing + "Missing text content in XML.\n\nText content is empty.";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {std::string(declaration) + "<other>" + name_line + remark_xml("A1") + "</other>", "Not a codeset file."},
         {codeset_file(remark_xml("A1")), parsing + "Missing XML node: name"},
@@ -397,6 +391,9 @@ TEST_F(CodesetFile, ReaderRefusesBrokenCodesetsWithTheirMessages)
          parsing + "Empty text content in XML where not allowed."},
         {codeset_file(std::string(name_line) + "<version>1</version><version>2</version>" + remark_xml("A1")),
          parsing + "Duplicate XML nodes found where not allowed."},
+        // A version may be absent, but not empty.
+        {codeset_file(std::string(name_line) + "<version> \n </version>" + remark_xml("A1")), empty_version},
+        {codeset_file(std::string(name_line) + "<version/>" + remark_xml("A1")), empty_version},
         {codeset_file(std::string(name_line) + remark_xml("A1") + remark_xml("B2") + remark_xml(" A1", "Dent")),
          parsing + "Duplicate remark codes."},
         {codeset_file(name_line), parsing + "Missing remarks."},

@@ -17,6 +17,7 @@
 #include "object_file_io_fixture.h"
 #include "object_file_samples.h"
 #include "object_file_test_helpers.h"
+#include "support/pixel_cap.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -639,6 +640,100 @@ TEST_F(OldVersions, RemarkCodesWithoutARemarkAreSkipped)
     f = read_bytes(c.data());
     ASSERT_NE(f, nullptr) << kv_error_get();
     EXPECT_EQ(dump(f->report_types_head->next->reports_head->next->remarks), "{'9' [en:a]; '10' []}");
+}
+
+// Older files that multiply: the marks of versions 18 and older are
+// copied into every report after the one that drew them.
+
+struct CarriedMarks {
+    uint32_t version;   // 18 or 16 (with a working report)
+    uint32_t views;     // each named in the working report before 18
+    uint32_t marks;     // drawn in the first report, in the first view
+    uint32_t points;    // of each mark's one figure
+    uint32_t erased_in; // 0: never erased
+    uint32_t reports;
+};
+
+std::string carried_marks_file(const CarriedMarks& c)
+{
+    ObjectFileBytes b;
+    b.header(c.version).counted_string("Carried");
+    b.report_type_start({}, false, 1);
+    b.u32(c.views);
+    for (uint32_t v = 0; v < c.views; ++v)
+        b.view_with_image({{"en", "View"}}, jpeg(), 0, 0, 0);
+    b.u32(0);  // codesets
+    b.u32(c.reports);
+    for (uint32_t r = 0; r < c.reports; ++r) {
+        b.report_heading(unused_uuid, 2018, 1, 1, {}, "");
+        const uint32_t marks = r == 0 ? c.marks : 0;
+        b.u32(marks);
+        for (uint32_t m = 0; m < marks; ++m) {
+            b.mark_record(0, 0xFF0000, c.erased_in, int32_t(m + 1), false, 0, 0, {}, {});
+            b.u32(1).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);  // a figure's attributes
+            b.u32(c.points);
+            for (uint32_t p = 0; p < c.points; ++p)
+                b.xy(p, p);
+            b.u32(0).u32(0).u32(0);  // text, remark and symbol tags
+        }
+        b.u32(0).u32(0);  // text sheet
+        if (c.version == 18) {
+            b.u32(c.views);
+            for (uint32_t v = 0; v < c.views; ++v)
+                b.view_appearance_start(v, {}, {}, false, false, false);
+        }
+    }
+    if (c.version <= 17)
+        b.u32(0).u32(0);  // the working report's text sheet
+    b.ending({}, int32_t(c.marks), false, 0);
+    return b.data();
+}
+
+// What carrying the marks and views forward will need is added up before
+// anything is copied; past the memory cap the file is refused. Real files
+// stay far below it.
+TEST_F(OldVersions, CopiesOfCarriedMarksPastTheMemoryCapAreRefused)
+{
+    constexpr guint64 default_cap = 0;
+    constexpr guint64 mebibyte = 1 << 20;
+    struct Case {
+        const char* name;
+        CarriedMarks file;
+        guint64 cap;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        // About 5 GB of copies from a file of half a megabyte.
+        {"2,000 marks through 2,000 reports", {18, 1, 2000, 8, 0, 2000}, default_cap, true},
+        {"100 marks through 100 reports", {18, 1, 100, 8, 0, 100}, mebibyte, true},
+        {"before version 18", {16, 1, 100, 8, 0, 100}, mebibyte, true},
+        {"views copied into every report before version 18", {16, 100, 0, 0, 0, 100}, mebibyte, true},
+        {"a few marks through a few reports", {18, 1, 10, 8, 0, 10}, mebibyte, false},
+        {"a few before version 18", {16, 3, 10, 8, 0, 10}, mebibyte, false},
+        // Erased in the report after the one that drew them: never copied.
+        {"marks erased at once", {18, 1, 100, 8, 1, 100}, mebibyte, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::PixelCapScope cap(c.cap);
+        const std::string bytes = carried_marks_file(c.file);
+        kvtest::AllocationWatch watch;
+        ObjectFilePtr f = read_bytes(bytes);
+        if (!c.refused) {
+            ASSERT_NE(f, nullptr) << kv_error_get();
+            const KvReport* last = kv_report_type_get_latest_report(kv_object_file_get_report_type(f.get(), 0));
+            const size_t carried = c.file.erased_in ? 0 : c.file.marks;
+            EXPECT_EQ(kv::dlist::count(last->view_appearances_head->next->mark_appearances_head), carried);
+            continue;
+        }
+        EXPECT_EQ(f.get(), nullptr);
+        EXPECT_STREQ(kv_error_get(), kvtest::out_of_memory_text);
+        EXPECT_TRUE(kv_error_did_run_out_of_memory());
+        // Refused before the copies were made.
+        if (kvtest::AllocationWatch::available()) {
+            EXPECT_LT(watch.total(), 64 * mebibyte);
+        }
+    }
 }
 
 // Damaged older files

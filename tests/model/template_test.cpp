@@ -441,16 +441,10 @@ TEST_F(TemplateFile, ReaderKeepsLineBreaksOfValuesAndCompactsTheRest)
               "[en:No] 0; field 1 [en:Default] 0}}} types {template type [en:Condition]{}}");
 }
 
-TEST_F(TemplateFile, ReaderTakesAnEmptyVersionAsNone)
-{
-    TemplatePtr templ = read(template_file(std::string(name_line) + "<version> \n </version>" + report_type_xml));
-    ASSERT_NE(templ, nullptr);
-    EXPECT_EQ(templ->version, nullptr);
-}
-
 TEST_F(TemplateFile, ReaderRefusesBrokenTemplatesWithTheirMessages)
 {
     const std::string parsing = "Error parsing template file.\n\n";
+    const std::string empty_version = parsing + "Missing text content in XML.\n\nText content is empty.";
     const std::string missing_node = parsing + "Missing XML node: ";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {std::string(declaration) + "<codeset>" + name_line + report_type_xml + "</codeset>", "Not a template file."},
@@ -461,6 +455,9 @@ TEST_F(TemplateFile, ReaderRefusesBrokenTemplatesWithTheirMessages)
          parsing + "Empty text content in XML where not allowed."},
         {template_file(std::string(name_line) + "<version>1</version><version>2</version>" + report_type_xml),
          parsing + "Duplicate XML nodes found where not allowed."},
+        // A version may be absent, but not empty.
+        {template_file(std::string(name_line) + "<version> \n </version>" + report_type_xml), empty_version},
+        {template_file(std::string(name_line) + "<version/>" + report_type_xml), empty_version},
         {template_file(name_line), parsing + "Missing report types."},
         {template_file(std::string(name_line) + "<details/><codesets/>"), parsing + "Missing report types."},
         {template_file(std::string(name_line) + "<codesets><codeset/></codesets>" + report_type_xml),
