@@ -13,7 +13,6 @@
 #include "gui/file_dialog.h"
 #include "gui/gui.h"
 #include "gui/gui_style.h"
-#include "gui/main.h"
 #include "gui/message.h"
 #include "gui/single_instance.h"
 #include "model/codeset.h"

@@ -1,9 +1,32 @@
 #pragma once
 
-// The shared start-up behind kv_main (gui/main.h) and its pure rules; not
-// for programs.
+// The shared start-up behind kv_main (gui/main.h, which programs include):
+// the configuration a program hands over, the shared icons and view font it
+// owns, and its pure rules.
 
-struct KvApplicationConfiguration;
+#include "foundation/gfx_image.h"
+
+#include <cairo.h>
+
+// What a program hands to the start-up. A program that gives `present` is
+// single-instance: a second start asks the running copy to present itself
+// and ends.
+struct KvApplicationConfiguration {
+    // Reverse-domain id ("org.kavelstrom.Organiser"); static text.
+    const char* application_id;
+    // The program's body, called once with the UTF-8 arguments (argv[0] is
+    // the program's own path); the program runs inside this call.
+    void (*run)(int argc, char** argv);
+    // Brings the program's topmost window to the front, or NULL.
+    void (*present)(void);
+};
+
+// The shared icons and the view font, loaded at start-up and owned by it
+// until shutdown; borrowed, NULL before a successful start-up.
+KvGfxImage* kv_get_checkbox_icon_image(int on);
+KvGfxImage* kv_get_text_tab_menu_icon_image(void);
+// "Liberation Sans Bold", for texts drawn on views.
+cairo_font_face_t* kv_get_view_font_face(void);
 
 // The start-up: keeps the arguments for `run`, sets GTK_THEME, has
 // `init_configuration` fill the configuration, hands over to a running copy
