@@ -18,6 +18,9 @@ struct HeldWidgetDeleter {
         g_object_unref(p);
     }
 };
+struct GdkRgbaDeleter {
+    void operator()(GdkRGBA* p) const { gdk_rgba_free(p); }
+};
 struct PangoFontDescriptionDeleter {
     void operator()(PangoFontDescription* p) const { pango_font_description_free(p); }
 };
@@ -26,6 +29,7 @@ struct PangoFontDescriptionDeleter {
 // so that the widget may be destroyed meanwhile (a dialog closed with its
 // parent) and still be read; make it with hold_widget.
 using HeldWidget = std::unique_ptr<GtkWidget, HeldWidgetDeleter>;
+using GdkRgbaPtr = std::unique_ptr<GdkRGBA, GdkRgbaDeleter>;
 using PangoFontDescriptionPtr = std::unique_ptr<PangoFontDescription, PangoFontDescriptionDeleter>;
 
 // Takes the reference: sinks a new child widget's floating one, adds one to

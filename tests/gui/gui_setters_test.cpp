@@ -180,9 +180,11 @@ TEST_F(Setters, ColoursAreWidenedForEveryState)
     for (GtkStateFlags state : {GTK_STATE_FLAG_NORMAL, GTK_STATE_FLAG_ACTIVE, GTK_STATE_FLAG_PRELIGHT,
                                 GTK_STATE_FLAG_SELECTED, GTK_STATE_FLAG_INSENSITIVE}) {
         SCOPED_TRACE(state);
-        GdkRGBA* background = nullptr;
-        GdkRGBA* color = nullptr;
-        gtk_style_context_get(context, state, "background-color", &background, "color", &color, nullptr);
+        GdkRGBA* background_out = nullptr;
+        GdkRGBA* color_out = nullptr;
+        gtk_style_context_get(context, state, "background-color", &background_out, "color", &color_out, nullptr);
+        kv::GdkRgbaPtr background(background_out);
+        kv::GdkRgbaPtr color(color_out);
         ASSERT_TRUE(background && color);
         EXPECT_NEAR(background->red, 0x40 / 255.0, 1e-9);
         EXPECT_NEAR(background->green, 1.0, 1e-9);
@@ -191,8 +193,6 @@ TEST_F(Setters, ColoursAreWidenedForEveryState)
         EXPECT_NEAR(color->red, 0xFE / 255.0, 1e-9);
         EXPECT_NEAR(color->green, 0.0, 1e-9);
         EXPECT_NEAR(color->blue, 0x80 / 255.0, 1e-9);
-        gdk_rgba_free(background);
-        gdk_rgba_free(color);
     }
 }
 
