@@ -3,7 +3,7 @@
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "gui/dialog_test_seam.h"
-#include "gui/kvinternal.h"
+#include "gui/gui_guards.h"
 #include "gui/message.h"
 #include "model/object_file.h"
 
@@ -102,9 +102,9 @@ char** run_file_chooser(const KvFileDialogTestRequest& request)
     if (request.name)
         gtk_file_chooser_set_current_name(chooser, request.name);
 
-    g_object_ref(dialog);
+    kv::HeldWidget held = kv::hold_widget(dialog);
     GPtrArray* paths = g_ptr_array_new();
-    if (kv_internal_run_dialog_on_stack(request.stack, dialog) == GTK_RESPONSE_ACCEPT) {
+    if (kv_window_stack_run_dialog(request.stack, dialog) == GTK_RESPONSE_ACCEPT) {
         GSList* files = gtk_file_chooser_get_filenames(chooser);
         for (GSList* file = files; file; file = file->next) {
             // Names that are not UTF-8 are left out.
@@ -113,8 +113,6 @@ char** run_file_chooser(const KvFileDialogTestRequest& request)
         }
         g_slist_free_full(files, g_free);
     }
-    gtk_widget_destroy(dialog);
-    g_object_unref(dialog);
     g_ptr_array_add(paths, nullptr);
     return reinterpret_cast<char**>(g_ptr_array_free(paths, FALSE));
 }

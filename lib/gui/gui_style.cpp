@@ -2,6 +2,7 @@
 
 #include "foundation/guards.h"
 #include "gui/css.h"
+#include "gui/gui_guards.h"
 
 namespace {
 
@@ -21,16 +22,13 @@ GtkCssProvider* fixed_provider(KvGuiStyleProvider which, const char* css)
 // from a throwaway one.
 void make_button_padding_providers()
 {
-    GtkWidget* dummy = gtk_button_new_with_label("Dummy");
-    g_object_ref_sink(dummy);
-    GtkStyleContext* context = gtk_widget_get_style_context(dummy);
+    kv::HeldWidget dummy = kv::hold_widget(gtk_button_new_with_label("Dummy"));
+    GtkStyleContext* context = gtk_widget_get_style_context(dummy.get());
     gtk_style_context_save(context);
     gtk_style_context_set_state(context, GTK_STATE_FLAG_NORMAL);
     GtkBorder padding;
     gtk_style_context_get_padding(context, GTK_STATE_FLAG_NORMAL, &padding);
     gtk_style_context_restore(context);
-    gtk_widget_destroy(dummy);
-    g_object_unref(dummy);
 
     kv::GStr with_label(g_strdup_printf(
         ".kavelstrom-image-and-label-button { padding: %dpx %dpx %dpx %dpx; "

@@ -1,40 +1,40 @@
 #pragma once
 
-// Helpers shared by the sources of the GUI library, and the shared start-up
-// behind kv_main (gui/main.h); not for programs.
+// The shared start-up behind kv_main (gui/main.h, which programs include):
+// the configuration a program hands over, the shared icons and view font it
+// owns, and its pure rules.
 
-#include "gui/window_stack.h"
+#include "foundation/gfx_image.h"
 
-#include <gtk/gtk.h>
+#include <cairo.h>
 
-struct KvApplicationConfiguration;
+// What a program hands to the start-up. A program that gives `present` is
+// single-instance: a second start asks the running copy to present itself
+// and ends.
+struct KvApplicationConfiguration {
+    // Reverse-domain id ("org.kavelstrom.Organiser"); static text.
+    const char* application_id;
+    // The program's body, called once with the UTF-8 arguments (argv[0] is
+    // the program's own path); the program runs inside this call.
+    void (*run)(int argc, char** argv);
+    // Brings the program's topmost window to the front, or NULL.
+    void (*present)(void);
+};
 
-// Runs a dialog with gtk_dialog_run, pushed on the stack when there is one
-// (modal over its topmost window) and popped afterwards. The dialog is left
-// for the caller to read and destroy; the caller holds a reference, since
-// the dialog may be destroyed while it runs. Returns the response.
-int kv_internal_run_dialog_on_stack(KvWindowStack* stack, GtkWidget* dialog);
+// The shared icons and the view font, loaded at start-up and owned by it
+// until shutdown; borrowed, NULL before a successful start-up.
+KvGfxImage* kv_get_checkbox_icon_image(int on);
+KvGfxImage* kv_get_text_tab_menu_icon_image(void);
+// "Liberation Sans Bold", for texts drawn on views.
+cairo_font_face_t* kv_get_view_font_face(void);
 
 // The start-up: keeps the arguments for `run`, sets GTK_THEME, has
 // `init_configuration` fill the configuration, hands over to a running copy
 // of a single-instance program (0 at once when it answers), then runs the
 // GtkApplication whose signals start the services, call `run` and shut
-// down. Returns the exit status.
+// down. A later start's request to present the program is answered only
+// while `run` runs. Returns the exit status.
 int kv_internal_main(int argc, char** argv, void (*init_configuration)(KvApplicationConfiguration* config));
-
-// The single-instance socket of an application in the private folder:
-// "<id>.socket", or "<32 hexadecimal digits of the id's SHA-256>.socket"
-// when the id is not a plain application id or the path would not fit a
-// socket address. NULL when even that does not fit. New text.
-//
-// The copy that serves the socket holds an exclusive lock on the socket's
-// path with ".lock" appended for its life; whoever takes that lock owns the
-// name, and a socket left there by a copy that is gone is replaced. Peers of
-// another user are refused. One-byte commands, each echoed: "p" presents
-// the program (on its main thread, while `run` runs), "x" stops the server
-// (the name is free once it is echoed); anything but exactly one byte gets
-// no answer.
-char* kv_internal_get_pipe_name(const char* folder, const char* application_id);
 
 // The suite's lock file in the private folder: every program holds a shared
 // lock on it for its life; the one that gets an exclusive lock at start-up

@@ -1,7 +1,5 @@
 #include "gui/main.h"
 
-#include "gui/kvinternal.h"
-
 #include <glib.h>
 
 #include <locale.h>

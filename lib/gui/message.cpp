@@ -3,7 +3,7 @@
 #include "foundation/guards.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/gui.h"
-#include "gui/kvinternal.h"
+#include "gui/gui_guards.h"
 
 #include <string>
 #include <vector>
@@ -109,11 +109,8 @@ int kv_message_run_and_destroy_dialog(KvWindowStack* stack, GtkWidget* dialog)
     }
     // Held, so that a dialog destroyed while it runs (with its parent) is
     // still ours to destroy.
-    g_object_ref(dialog);
-    int response = kv_internal_run_dialog_on_stack(stack, dialog);
-    gtk_widget_destroy(dialog);
-    g_object_unref(dialog);
-    return response;
+    kv::HeldWidget held = kv::hold_widget(dialog);
+    return kv_window_stack_run_dialog(stack, held.get());
 }
 
 int kv_message_show(KvWindowStack* stack, const char* text)

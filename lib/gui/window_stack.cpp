@@ -372,6 +372,16 @@ void kv_window_stack_run_window(KvWindowStack* stack, GtkWindow* window, int max
     }
 }
 
+int kv_window_stack_run_dialog(KvWindowStack* stack, GtkWidget* dialog)
+{
+    if (stack)
+        kv_window_stack_push_window(stack, GTK_WINDOW(dialog));
+    int response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (stack)
+        kv_window_stack_pop_window(stack);
+    return response;
+}
+
 void kv_window_stack_set_mouse_cursor_callback(KvWindowStack* stack, KvWindowStackMouseCursorCallback callback,
                                                gpointer data)
 {

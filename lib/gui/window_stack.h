@@ -68,6 +68,11 @@ void kv_window_stack_pop_window(KvWindowStack* stack);
 // which pops it. The window's children must already be shown.
 void kv_window_stack_run_window(KvWindowStack* stack, GtkWindow* window, int maximize, GtkWidget* focus,
                                 KvWindowStackMouseCursorCallback mouse_cursor_callback, gpointer cursor_data);
+// Runs a dialog with gtk_dialog_run, pushed on the stack when there is one
+// (modal over its topmost window) and popped afterwards. The dialog is left
+// for the caller to read and destroy; the caller holds a reference, since
+// the dialog may be destroyed while it runs. Returns the response.
+int kv_window_stack_run_dialog(KvWindowStack* stack, GtkWidget* dialog);
 
 void kv_window_stack_set_mouse_cursor_callback(KvWindowStack* stack, KvWindowStackMouseCursorCallback callback,
                                                gpointer data);

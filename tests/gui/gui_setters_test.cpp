@@ -2,6 +2,7 @@
 #include "foundation/guards.h"
 #include "gui/css.h"
 #include "gui/gui.h"
+#include "gui/gui_guards.h"
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>
@@ -179,9 +180,11 @@ TEST_F(Setters, ColoursAreWidenedForEveryState)
     for (GtkStateFlags state : {GTK_STATE_FLAG_NORMAL, GTK_STATE_FLAG_ACTIVE, GTK_STATE_FLAG_PRELIGHT,
                                 GTK_STATE_FLAG_SELECTED, GTK_STATE_FLAG_INSENSITIVE}) {
         SCOPED_TRACE(state);
-        GdkRGBA* background = nullptr;
-        GdkRGBA* color = nullptr;
-        gtk_style_context_get(context, state, "background-color", &background, "color", &color, nullptr);
+        GdkRGBA* background_out = nullptr;
+        GdkRGBA* color_out = nullptr;
+        gtk_style_context_get(context, state, "background-color", &background_out, "color", &color_out, nullptr);
+        kv::GdkRgbaPtr background(background_out);
+        kv::GdkRgbaPtr color(color_out);
         ASSERT_TRUE(background && color);
         EXPECT_NEAR(background->red, 0x40 / 255.0, 1e-9);
         EXPECT_NEAR(background->green, 1.0, 1e-9);
@@ -190,8 +193,6 @@ TEST_F(Setters, ColoursAreWidenedForEveryState)
         EXPECT_NEAR(color->red, 0xFE / 255.0, 1e-9);
         EXPECT_NEAR(color->green, 0.0, 1e-9);
         EXPECT_NEAR(color->blue, 0x80 / 255.0, 1e-9);
-        gdk_rgba_free(background);
-        gdk_rgba_free(color);
     }
 }
 
@@ -277,29 +278,25 @@ TEST_F(Setters, FontDescriptionFollowsTheWidgetsNormalState)
     GtkWidget* label = kv_gui_pack_label(box, "text", 0, 0);
     kv_css_style_widget(label, "label { font: 10pt Sans; } label:disabled { font: bold 20pt Serif; }");
 
-    PangoFontDescription* plain = kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_PLAIN, 99);
-    EXPECT_STREQ(pango_font_description_get_family(plain), "Sans");
-    EXPECT_EQ(pango_font_description_get_size(plain), 10 * PANGO_SCALE);
-    EXPECT_FALSE(pango_font_description_get_size_is_absolute(plain));
-    pango_font_description_free(plain);
+    kv::PangoFontDescriptionPtr plain(kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_PLAIN, 99));
+    EXPECT_STREQ(pango_font_description_get_family(plain.get()), "Sans");
+    EXPECT_EQ(pango_font_description_get_size(plain.get()), 10 * PANGO_SCALE);
+    EXPECT_FALSE(pango_font_description_get_size_is_absolute(plain.get()));
 
-    PangoFontDescription* bold = kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_BOLD, 99);
-    EXPECT_EQ(pango_font_description_get_weight(bold), 700);
-    EXPECT_EQ(pango_font_description_get_style(bold), PANGO_STYLE_NORMAL);
-    pango_font_description_free(bold);
+    kv::PangoFontDescriptionPtr bold(kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_BOLD, 99));
+    EXPECT_EQ(pango_font_description_get_weight(bold.get()), 700);
+    EXPECT_EQ(pango_font_description_get_style(bold.get()), PANGO_STYLE_NORMAL);
 
-    PangoFontDescription* italic = kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_ITALIC, 99);
-    EXPECT_EQ(pango_font_description_get_style(italic), PANGO_STYLE_ITALIC);
-    EXPECT_EQ(pango_font_description_get_weight(italic), PANGO_WEIGHT_NORMAL);
-    pango_font_description_free(italic);
+    kv::PangoFontDescriptionPtr italic(kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_ITALIC, 99));
+    EXPECT_EQ(pango_font_description_get_style(italic.get()), PANGO_STYLE_ITALIC);
+    EXPECT_EQ(pango_font_description_get_weight(italic.get()), PANGO_WEIGHT_NORMAL);
 
     // The large header of a 10-point font: bold "Arial, Sans" at 16 points.
-    PangoFontDescription* header = kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_LARGE_HEADER, 99);
-    EXPECT_STREQ(pango_font_description_get_family(header), "Arial, Sans");
-    EXPECT_EQ(pango_font_description_get_weight(header), 700);
-    EXPECT_EQ(pango_font_description_get_size(header), 16 * PANGO_SCALE);
-    EXPECT_FALSE(pango_font_description_get_size_is_absolute(header));
-    pango_font_description_free(header);
+    kv::PangoFontDescriptionPtr header(kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_LARGE_HEADER, 99));
+    EXPECT_STREQ(pango_font_description_get_family(header.get()), "Arial, Sans");
+    EXPECT_EQ(pango_font_description_get_weight(header.get()), 700);
+    EXPECT_EQ(pango_font_description_get_size(header.get()), 16 * PANGO_SCALE);
+    EXPECT_FALSE(pango_font_description_get_size_is_absolute(header.get()));
 
     // An insensitive widget still gives its normal-state font, and keeps its
     // own state.
@@ -307,10 +304,9 @@ TEST_F(Setters, FontDescriptionFollowsTheWidgetsNormalState)
     GtkStyleContext* context = gtk_widget_get_style_context(label);
     GtkStateFlags before = gtk_style_context_get_state(context);
     ASSERT_TRUE(before & GTK_STATE_FLAG_INSENSITIVE);
-    PangoFontDescription* disabled = kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_PLAIN, 99);
-    EXPECT_STREQ(pango_font_description_get_family(disabled), "Sans");
-    EXPECT_EQ(pango_font_description_get_size(disabled), 10 * PANGO_SCALE);
-    pango_font_description_free(disabled);
+    kv::PangoFontDescriptionPtr disabled(kv_gui_get_font_description(label, KV_GUI_FONT_STYLE_PLAIN, 99));
+    EXPECT_STREQ(pango_font_description_get_family(disabled.get()), "Sans");
+    EXPECT_EQ(pango_font_description_get_size(disabled.get()), 10 * PANGO_SCALE);
     EXPECT_EQ(gtk_style_context_get_state(context), before);
 }
 

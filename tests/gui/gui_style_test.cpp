@@ -1,5 +1,6 @@
 #include "gui/css.h"
 #include "gui/gui.h"
+#include "gui/gui_guards.h"
 #include "gui/gui_style.h"
 #include "support/gtk_test_support.h"
 
@@ -64,27 +65,23 @@ TEST_F(Styles, ProviderWinsOverTheThemeAtApplicationPriority)
 TEST_F(Styles, SharedProvidersAreMadeOnceAndReleasedByCleanUp)
 {
     EXPECT_EQ(kv_gui_style_peek_provider(KV_GUI_STYLE_PROVIDER_HSCALE), nullptr);
-    GtkWidget* first = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 10, 1);
-    GtkWidget* second = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 10, 1);
-    g_object_ref_sink(first);
-    g_object_ref_sink(second);
-    kv_gui_style_hscale(first);
+    kv::HeldWidget first = kv::hold_widget(gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 10, 1));
+    kv::HeldWidget second = kv::hold_widget(gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0, 10, 1));
+    kv_gui_style_hscale(first.get());
     GtkCssProvider* provider = kv_gui_style_peek_provider(KV_GUI_STYLE_PROVIDER_HSCALE);
     ASSERT_NE(provider, nullptr);
-    kv_gui_style_hscale(second);
+    kv_gui_style_hscale(second.get());
     EXPECT_EQ(kv_gui_style_peek_provider(KV_GUI_STYLE_PROVIDER_HSCALE), provider);
 
-    GtkBorder padding = padding_of(first);
+    GtkBorder padding = padding_of(first.get());
     EXPECT_EQ(padding.left, 5);
     EXPECT_EQ(padding.right, 8);
     EXPECT_EQ(padding.top, 0);
     EXPECT_EQ(padding.bottom, 0);
 
     g_object_add_weak_pointer(G_OBJECT(provider), reinterpret_cast<gpointer*>(&provider));
-    gtk_widget_destroy(first);
-    gtk_widget_destroy(second);
-    g_object_unref(first);
-    g_object_unref(second);
+    first.reset();
+    second.reset();
     ASSERT_NE(provider, nullptr);  // still held by the module
     kv_gui_style_clean_up();
     EXPECT_EQ(provider, nullptr);
@@ -103,10 +100,12 @@ TEST_F(Styles, SelectedMenuItemAndTransparentImage)
     GtkWidget* item = keep(gtk_menu_item_new_with_label("Current"));
     kv_gui_style_selected_menu_item(item);
     GtkStyleContext* context = gtk_widget_get_style_context(item);
-    GdkRGBA* background = nullptr;
-    GdkRGBA* color = nullptr;
-    gtk_style_context_get(context, gtk_style_context_get_state(context), "background-color", &background,
-                          "color", &color, nullptr);
+    GdkRGBA* background_out = nullptr;
+    GdkRGBA* color_out = nullptr;
+    gtk_style_context_get(context, gtk_style_context_get_state(context), "background-color", &background_out,
+                          "color", &color_out, nullptr);
+    kv::GdkRgbaPtr background(background_out);
+    kv::GdkRgbaPtr color(color_out);
     ASSERT_TRUE(background && color);
     EXPECT_NEAR(background->red, 128 / 255.0, 1e-6);
     EXPECT_NEAR(background->green, 128 / 255.0, 1e-6);
@@ -114,8 +113,6 @@ TEST_F(Styles, SelectedMenuItemAndTransparentImage)
     EXPECT_DOUBLE_EQ(color->red, 1.0);
     EXPECT_DOUBLE_EQ(color->green, 1.0);
     EXPECT_DOUBLE_EQ(color->blue, 1.0);
-    gdk_rgba_free(background);
-    gdk_rgba_free(color);
 
     GtkWidget* image = keep(kv_gui_create_image_from_icon_name("edit-copy", GTK_ICON_SIZE_MENU));
     EXPECT_DOUBLE_EQ(opacity_of(image), 1.0);

@@ -1,6 +1,7 @@
 // Text the GUI builds without a display: these tests need no X server.
 #include "foundation/guards.h"
 #include "gui/gui.h"
+#include "gui/gui_guards.h"
 #include "gui/gui_util.h"
 
 #include <gtest/gtest.h>
@@ -56,35 +57,31 @@ TEST(MainWindowTitle, ObjectIdThenProgramAndVersion)
 
 TEST(FontDescription, ScalingKeepsAbsoluteAndTruncates)
 {
-    PangoFontDescription* points = pango_font_description_from_string("Sans 10");
-    kv_gui_scale_font_description(points, 1.6);
-    EXPECT_EQ(pango_font_description_get_size(points), 16 * PANGO_SCALE);
-    EXPECT_FALSE(pango_font_description_get_size_is_absolute(points));
-    pango_font_description_free(points);
+    kv::PangoFontDescriptionPtr points(pango_font_description_from_string("Sans 10"));
+    kv_gui_scale_font_description(points.get(), 1.6);
+    EXPECT_EQ(pango_font_description_get_size(points.get()), 16 * PANGO_SCALE);
+    EXPECT_FALSE(pango_font_description_get_size_is_absolute(points.get()));
 
-    PangoFontDescription* pixels = pango_font_description_new();
-    pango_font_description_set_absolute_size(pixels, 1001);
-    kv_gui_scale_font_description(pixels, 0.5);
-    EXPECT_EQ(pango_font_description_get_size(pixels), 500);  // 500.5 truncated
-    EXPECT_TRUE(pango_font_description_get_size_is_absolute(pixels));
-    pango_font_description_free(pixels);
+    kv::PangoFontDescriptionPtr pixels(pango_font_description_new());
+    pango_font_description_set_absolute_size(pixels.get(), 1001);
+    kv_gui_scale_font_description(pixels.get(), 0.5);
+    EXPECT_EQ(pango_font_description_get_size(pixels.get()), 500);  // 500.5 truncated
+    EXPECT_TRUE(pango_font_description_get_size_is_absolute(pixels.get()));
 }
 
 TEST(FontDescription, NoWidgetFallsBackToSansAtGivenPixels)
 {
-    PangoFontDescription* plain = kv_gui_get_font_description(nullptr, KV_GUI_FONT_STYLE_PLAIN, 12.0);
-    EXPECT_STREQ(pango_font_description_get_family(plain), "Sans");
-    EXPECT_TRUE(pango_font_description_get_size_is_absolute(plain));
-    EXPECT_EQ(pango_font_description_get_size(plain), 12 * PANGO_SCALE);
-    EXPECT_EQ(pango_font_description_get_weight(plain), PANGO_WEIGHT_NORMAL);
-    pango_font_description_free(plain);
+    kv::PangoFontDescriptionPtr plain(kv_gui_get_font_description(nullptr, KV_GUI_FONT_STYLE_PLAIN, 12.0));
+    EXPECT_STREQ(pango_font_description_get_family(plain.get()), "Sans");
+    EXPECT_TRUE(pango_font_description_get_size_is_absolute(plain.get()));
+    EXPECT_EQ(pango_font_description_get_size(plain.get()), 12 * PANGO_SCALE);
+    EXPECT_EQ(pango_font_description_get_weight(plain.get()), PANGO_WEIGHT_NORMAL);
 
-    PangoFontDescription* header = kv_gui_get_font_description(nullptr, KV_GUI_FONT_STYLE_LARGE_HEADER, 10.0);
-    EXPECT_STREQ(pango_font_description_get_family(header), "Arial, Sans");
-    EXPECT_EQ(pango_font_description_get_weight(header), 700);
-    EXPECT_EQ(pango_font_description_get_size(header), 16 * PANGO_SCALE);
-    EXPECT_TRUE(pango_font_description_get_size_is_absolute(header));
-    pango_font_description_free(header);
+    kv::PangoFontDescriptionPtr header(kv_gui_get_font_description(nullptr, KV_GUI_FONT_STYLE_LARGE_HEADER, 10.0));
+    EXPECT_STREQ(pango_font_description_get_family(header.get()), "Arial, Sans");
+    EXPECT_EQ(pango_font_description_get_weight(header.get()), 700);
+    EXPECT_EQ(pango_font_description_get_size(header.get()), 16 * PANGO_SCALE);
+    EXPECT_TRUE(pango_font_description_get_size_is_absolute(header.get()));
 }
 
 }  // namespace

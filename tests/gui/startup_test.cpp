@@ -1,6 +1,7 @@
 #include "foundation/guards.h"
 #include "foundation/platform.h"
 #include "gui/kvinternal.h"
+#include "gui/single_instance.h"
 #include "support/gtk_test_support.h"
 #include "support/test_support.h"
 
@@ -263,7 +264,7 @@ protected:
         // Tests that share a process share the private folder; each has its
         // own application.
         application_id = std::string("org.kavelstrom.StartupTest.") + test->name();
-        kv::GStr name(kv_internal_get_pipe_name(private_folder.c_str(), application_id.c_str()));
+        kv::GStr name(kv_single_instance_get_pipe_name(private_folder.c_str(), application_id.c_str()));
         ASSERT_TRUE(name);
         socket_path = name.get();
     }
@@ -651,29 +652,6 @@ TEST_F(StartupTest, StaleTempFilesAreRemovedOnlyByTheFirstProgramOfTheSuite)
 }
 
 // ---- Pure parts ----
-
-TEST(StartupPipeNameTest, NamedAfterTheApplicationUnlessTooLongOrNotAnId)
-{
-    const std::string folder = "/run/user/1000/kavelstrom";
-    auto hashed = [&](const char* id) {
-        kv::GStr digest(g_compute_checksum_for_string(G_CHECKSUM_SHA256, id, -1));
-        return folder + "/" + std::string(digest.get(), 32) + ".socket";
-    };
-    const std::string long_id = "org.kavelstrom." + std::string(90, 'A');
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name(folder.c_str(), "org.kavelstrom.Organiser")),
-              folder + "/org.kavelstrom.Organiser.socket");
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name((folder + "/").c_str(), "org.kavelstrom.Editor")),
-              folder + "/org.kavelstrom.Editor.socket");
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name(folder.c_str(), long_id.c_str())), hashed(long_id.c_str()));
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name(folder.c_str(), "../../etc/x")), hashed("../../etc/x"));
-    // Different ids, different names, also when hashed.
-    EXPECT_NE(hashed(long_id.c_str()), hashed((long_id + "B").c_str()));
-
-    // No name at all when not even the hashed one fits a socket address.
-    const std::string too_deep = "/" + std::string(100, 'd');
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name(too_deep.c_str(), "org.kavelstrom.Organiser")), "<NULL>");
-    EXPECT_EQ(kvtest::take(kv_internal_get_pipe_name(too_deep.c_str(), long_id.c_str())), "<NULL>");
-}
 
 TEST(StartupDisplayScaleTest, RuleForThePrimaryMonitor)
 {

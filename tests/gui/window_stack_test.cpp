@@ -3,6 +3,7 @@
 #include "foundation/gui_hooks.h"
 #include "foundation/platform.h"
 #include "gui/gui.h"
+#include "gui/gui_guards.h"
 #include "gui/window_stack.h"
 #include "support/gtk_test_support.h"
 #include "support/window_stack_fixture.h"
@@ -179,6 +180,38 @@ TEST_F(WindowStackTest, NativeDialogEntryDisablesItsOwnerUntilPopped)
     kv_window_stack_pop_window(stack);
     EXPECT_TRUE(sensitive(bottom));
     EXPECT_EQ(log.last(), 0);
+}
+
+TEST_F(WindowStackTest, RunDialogIsModalOverTheTopmostAndPoppedHoweverItEnds)
+{
+    GtkWidget* bottom = push_bottom_window();
+    struct Case {
+        const char* name;
+        void (*end)(GtkWidget* dialog);
+        int response;
+    } const cases[] = {
+        {"answered", [](GtkWidget* dialog) { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK); },
+         GTK_RESPONSE_OK},
+        {"destroyed while it runs", [](GtkWidget* dialog) { gtk_widget_destroy(dialog); }, GTK_RESPONSE_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kv::HeldWidget dialog = kv::hold_widget(gtk_dialog_new());
+        bool checked = false;
+        kvtest::call_when_idle([&] {
+            checked = true;
+            EXPECT_TRUE(gtk_window_get_modal(GTK_WINDOW(dialog.get())));
+            EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(dialog.get())), GTK_WINDOW(bottom));
+            EXPECT_FALSE(sensitive(bottom));
+            EXPECT_EQ(depth(), 2);
+            c.end(dialog.get());
+        });
+        EXPECT_EQ(kv_window_stack_run_dialog(stack, dialog.get()), c.response);
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(depth(), 1);
+        EXPECT_EQ(top()->window, GTK_WINDOW(bottom));
+        EXPECT_TRUE(sensitive(bottom));
+    }
 }
 
 TEST_F(WindowStackTest, BusyWindowShowsItsMessageOverTheWindowBelow)

@@ -1,5 +1,5 @@
-// A program of the suite's shape for the start-up tests: it starts through
-// the shared start-up and reports on standard output, one line at a time,
+// The body of a program of the suite's shape for the start-up tests: it
+// starts through the shared start-up (main.cpp) and reports on standard output, one line at a time,
 // what it sees; lines on standard input drive it.
 //
 // Environment:
@@ -19,13 +19,12 @@
 // "icons", "app-font <file>", "waiting for stack", "ready", "present stack"
 // or "present none", "stack destroyed", "asked <answer>", "run returns".
 
-#include "foundation/guards.h"
+#include "startup_test_program.h"
+
 #include "foundation/gui_hooks.h"
-#include "foundation/platform.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/gui.h"
-#include "gui/kvinternal.h"
-#include "gui/main.h"
+#include "gui/single_instance.h"
 #include "gui/window_stack.h"
 
 #include <cairo-ft.h>
@@ -34,10 +33,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
-#include <string.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 
 #include <deque>
 #include <string>
@@ -143,16 +139,7 @@ const char* application_id()
 // thread echoes it at once and leaves the present to the main thread.
 void ask_own_server_to_present()
 {
-    kv::GStr folder(kv_platform_get_temp_files_folder_path());
-    kv::GStr path(folder ? kv_internal_get_pipe_name(folder.get(), application_id()) : nullptr);
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    if (path)
-        strncpy(address.sun_path, path.get(), sizeof address.sun_path - 1);
-    kv::Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    char byte = 'p';
-    bool echoed = path && connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                  send(fd.get(), &byte, 1, MSG_NOSIGNAL) == 1 && recv(fd.get(), &byte, 1, 0) == 1 && byte == 'p';
+    bool echoed = kv_single_instance_send_pipe_command(application_id(), 'p');
     say("asked %s", echoed ? "p" : "nothing");
 }
 
@@ -218,7 +205,7 @@ void present()
 
 }  // namespace
 
-void kv_init_application_configuration(KvApplicationConfiguration* config)
+void startup_test_program_configure(KvApplicationConfiguration* config)
 {
     say("configure");
     kv_message_set_test_hook(record_message, nullptr);
