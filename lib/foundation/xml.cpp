@@ -49,28 +49,16 @@ int read_stdio_callback(void* context, char* buffer, int length)
     return static_cast<int>(count);
 }
 
-// Parses what `read` delivers; `close` (may be NULL) is called in every case.
-xmlDoc* parse_with_diagnostics(xmlInputReadCallback read, xmlInputCloseCallback close, void* context,
-                               const char* url, const char* sentence)
+// Runs `parse` inside the diagnostics window; `sentence` goes in front of the
+// parser's messages when it fails.
+template <typename Parse>
+xmlDoc* parse_with_diagnostics(Parse parse, const char* sentence)
 {
     kv::XmlDiagnostics diagnostics(kv::XmlDiagnostics::Library::xml);
-    xmlDoc* document = xmlReadIO(read, close, context, url, nullptr, parse_options);
+    xmlDoc* document = parse();
     if (!document)
         diagnostics.fail(sentence);
     return document;
-}
-
-int zip_file_read_callback(void* context, char* buffer, int length)
-{
-    gsize count = 0;
-    if (!kv_zip_read_from_file(static_cast<zip_file_t*>(context), buffer, static_cast<gsize>(length), &count))
-        return -1;
-    return static_cast<int>(count);
-}
-
-int zip_file_close_callback(void* context)
-{
-    return kv_zip_close_file(static_cast<zip_file_t*>(context)) ? 0 : -1;
 }
 
 struct StreamWriter {
@@ -309,19 +297,35 @@ xmlDoc* kv_xml_parse_file(const char* path)
     FILE* file = kv_fs_utils_open_file(path, "rb");
     if (!file)
         return nullptr;
-    xmlDoc* document = parse_with_diagnostics(read_stdio_callback, nullptr, file, path,
-                                              "Could not parse XML data.");
+    xmlDoc* document = parse_with_diagnostics(
+        [&] { return xmlReadIO(read_stdio_callback, nullptr, file, path, nullptr, parse_options); },
+        "Could not parse XML data.");
     fclose(file);
     return document;
 }
 
+// The member is read whole, within the limit, before libxml2 sees any of it.
 xmlDoc* kv_xml_parse_zip_file(zip_t* archive, const char* name)
 {
-    zip_file_t* member = kv_zip_open_file(archive, name);
+    kv::ZipFilePtr member(kv_zip_open_file(archive, name));
     if (!member)
         return nullptr;
-    return parse_with_diagnostics(zip_file_read_callback, zip_file_close_callback, member, name,
-                                  "Could not parse compressed XML data.");
+    zip_stat_t stat;
+    guint8* data = nullptr;
+    gsize length = 0;
+    if (!kv_zip_stat_file(archive, name, &stat) ||
+        !kv_zip_read_file_to_memory(member.get(), &stat, KV_XML_ZIP_MEMBER_LIMIT, &data, &length)) {
+        kv_error_append("Could not parse compressed XML data.");
+        return nullptr;
+    }
+    member.reset();
+    kv::GPtr<guint8> bytes(data);
+    return parse_with_diagnostics(
+        [&] {
+            return xmlReadMemory(reinterpret_cast<const char*>(data), static_cast<int>(length), name, nullptr,
+                                 parse_options);
+        },
+        "Could not parse compressed XML data.");
 }
 
 int kv_xml_parse_file_if_exists(xmlDoc** document, const char* path)

@@ -23,9 +23,15 @@
 xmlDoc* kv_xml_parse_file(const char* path);
 // As above; a file that does not exist is success with *document NULL.
 int kv_xml_parse_file_if_exists(xmlDoc** document, const char* path);
-// Parses a member of an open zip archive; the member is closed by the parser.
-// "Could not parse compressed XML data." in front of the parser's messages.
+// Parses a member of an open zip archive. "Could not parse compressed XML
+// data." in front of the parser's messages, or of the zip layer's when the
+// member cannot be read whole within KV_XML_ZIP_MEMBER_LIMIT bytes.
 xmlDoc* kv_xml_parse_zip_file(zip_t* archive, const char* name);
+// The largest XML member read from an archive, 4 MiB. A few kilobytes of
+// compressed data can inflate to gigabytes, and libxml2's tree takes some
+// fifty times the text of dense markup; real layouts, stylesheets and
+// command files are a few dozen kilobytes.
+inline constexpr gsize KV_XML_ZIP_MEMBER_LIMIT = 4u * 1024u * 1024u;
 // Empty document of XML version "1.0". "Error when creating new empty XML tree."
 xmlDoc* kv_xml_new_doc(void);
 // NULL is allowed.

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
+#include "foundation/guards.h"
 
 namespace {
 
@@ -190,6 +191,43 @@ int kv_zip_read_from_source(zip_source_t* source, void* buffer, gsize length, gs
         return fail(zip_source_error(source), "Error reading source data.");
     }
     *count = static_cast<gsize>(n);
+    return 1;
+}
+
+int kv_zip_read_file_to_memory(zip_file_t* file, const zip_stat_t* stat, gsize limit, guint8** data,
+                               gsize* length)
+{
+    *data = nullptr;
+    *length = 0;
+    const bool declared = stat->valid & ZIP_STAT_SIZE;
+    if (declared && stat->size > limit) {
+        kv_error_set("The data is too large to be read into memory.");
+        return 0;
+    }
+    const gsize expected = declared ? static_cast<gsize>(stat->size) : limit;
+    // One byte more than expected shows a member that goes on.
+    kv::GPtr<guint8> buffer(static_cast<guint8*>(g_malloc(expected + 1)));
+    gsize total = 0;
+    while (total <= expected) {
+        gsize count = 0;
+        if (!kv_zip_read_from_file(file, buffer.get() + total, expected + 1 - total, &count))
+            return 0;
+        if (count == 0)
+            break;
+        total += count;
+    }
+    if (total > expected) {
+        if (declared) {
+            kv_error_set_from_zip_error_code(ZIP_ER_INCONS);
+            kv_error_append("Error reading compressed file.");
+        } else {
+            kv_error_set("The data is too large to be read into memory.");
+        }
+        return 0;
+    }
+    buffer.get()[total] = '\0';
+    *data = buffer.release();
+    *length = total;
     return 1;
 }
 

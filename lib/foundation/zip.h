@@ -53,6 +53,16 @@ int kv_zip_close_file(zip_file_t* file);
 int kv_zip_read_from_file(zip_file_t* file, void* buffer, gsize length, gsize* count);
 int kv_zip_read_from_source(zip_source_t* source, void* buffer, gsize length, gsize* count);
 
+// The rest of an open member in new memory, with one NUL byte appended that
+// *length does not count. Members inflate as they are read and the size an
+// archive declares may lie, so reading stops as soon as the data passes
+// `limit` or the declared size in `stat` (kv_zip_stat_file): a member
+// larger than `limit` fails with "The data is too large to be read into
+// memory.", one that inflates past its declared size with libzip's
+// inconsistency text and "Error reading compressed file." in front.
+int kv_zip_read_file_to_memory(zip_file_t* file, const zip_stat_t* stat, gsize limit, guint8** data,
+                               gsize* length);
+
 // "Could not open source.", "Could not close source.", "Could not stat
 // compressed file.", "Could not stat source."
 int kv_zip_open_source(zip_source_t* source);

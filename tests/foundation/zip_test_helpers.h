@@ -11,8 +11,10 @@
 #include <zip.h>
 
 #include <errno.h>
+#include <string.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -23,7 +25,114 @@ struct ZipMember {
     std::string name;
     std::string bytes;
     bool stored = false;  // kept uncompressed, so its bytes can be found and changed
+    // When larger than the bytes: the bytes, then `repeat` over and over up
+    // to `size` bytes in all, made while the archive is written, so that a
+    // member that inflates to any size costs no memory here.
+    size_t size = 0;
+    std::string repeat = {};
 };
+
+// The source of a member with a size: its bytes are made as they are read.
+class RepeatingSource {
+public:
+    // A new source that owns its state; NULL (a test failure) when it cannot be made.
+    static zip_source_t* create(const ZipMember& member)
+    {
+        auto* self = new RepeatingSource(member);
+        zip_source_t* source = kv_zip_create_function_source(callback, self);
+        EXPECT_TRUE(source) << kv_error_get();
+        if (!source)
+            delete self;
+        return source;
+    }
+
+private:
+    explicit RepeatingSource(const ZipMember& member) : head_(member.bytes), size_(member.size)
+    {
+        // Repeated into a long run, so that reads copy in large pieces.
+        while (repeat_.size() < 64 * 1024)
+            repeat_ += member.repeat;
+        zip_error_init(&error_);
+    }
+    ~RepeatingSource() { zip_error_fini(&error_); }
+
+    // Fills `out` with the `count` bytes from the present position.
+    void fill(char* out, zip_uint64_t count) const
+    {
+        zip_uint64_t position = position_;
+        while (count > 0) {
+            const std::string& text = position < head_.size() ? head_ : repeat_;
+            const size_t offset = position < head_.size() ? position : (position - head_.size()) % repeat_.size();
+            const size_t n = std::min<zip_uint64_t>(count, text.size() - offset);
+            memcpy(out, text.data() + offset, n);
+            out += n;
+            position += n;
+            count -= n;
+        }
+    }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* self = static_cast<RepeatingSource*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self->position_ = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t count = std::min<zip_uint64_t>(length, self->size_ - self->position_);
+            self->fill(static_cast<char*>(data), count);
+            self->position_ += count;
+            return static_cast<zip_int64_t>(count);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* stat = static_cast<zip_stat_t*>(data);
+            zip_stat_init(stat);
+            stat->size = self->size_;
+            stat->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&self->error_, data, length);
+        case ZIP_SOURCE_FREE:
+            delete self;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    std::string head_;
+    std::string repeat_;
+    zip_uint64_t size_;
+    zip_uint64_t position_ = 0;
+    zip_error_t error_;
+};
+
+// Adds one member of make_zip.
+inline void add_member(zip_t* archive, const ZipMember& member)
+{
+    if (member.size <= member.bytes.size()) {
+        EXPECT_TRUE(kv_zip_add_file_to_archive_from_buffer(archive, member.name.c_str(), 0, member.bytes.data(),
+                                                           member.bytes.size()))
+            << kv_error_get();
+        return;
+    }
+    if (member.repeat.empty()) {
+        ADD_FAILURE() << member.name << ": a size without bytes to repeat";
+        return;
+    }
+    zip_source_t* source = RepeatingSource::create(member);
+    if (source && !kv_zip_add_file_to_archive_from_source(archive, member.name.c_str(), 0, source)) {
+        ADD_FAILURE() << kv_error_get();
+        zip_source_free(source);
+    }
+}
 
 // The bytes of a zip archive holding the members, in order.
 inline std::string make_zip(const std::vector<ZipMember>& members)
@@ -36,9 +145,7 @@ inline std::string make_zip(const std::vector<ZipMember>& members)
     zip_t* archive = kv_zip_open_archive_from_source(source, ZIP_CREATE | ZIP_TRUNCATE);
     EXPECT_TRUE(archive) << kv_error_get();
     for (const ZipMember& member : members) {
-        EXPECT_TRUE(kv_zip_add_file_to_archive_from_buffer(archive, member.name.c_str(), 0, member.bytes.data(),
-                                                           member.bytes.size()))
-            << kv_error_get();
+        add_member(archive, member);
         if (member.stored)
             zip_set_file_compression(archive, zip_name_locate(archive, member.name.c_str(), 0), ZIP_CM_STORE, 0);
     }
@@ -65,6 +172,34 @@ inline std::string read_zip_member(zip_t* archive, const char* name, std::string
     std::string bytes(reinterpret_cast<const char*>(data), length);
     g_free(data);
     return bytes;
+}
+
+// Makes the archive declare `size` as the uncompressed size of the member
+// `name`, in its central directory and its local header alike.
+inline void set_declared_size(std::string& zip, const std::string& name, uint32_t size)
+{
+    // Signature, offset of the name length, of the name, of the size.
+    const struct {
+        const char* what;
+        const char* signature;
+        size_t name_length, name, size;
+    } headers[] = {{"central", "PK\x01\x02", 28, 46, 24}, {"local", "PK\x03\x04", 26, 30, 22}};
+    for (const auto& header : headers) {
+        bool found = false;
+        for (size_t at = zip.find(header.signature); at != std::string::npos;
+             at = zip.find(header.signature, at + 1)) {
+            if (at + header.name > zip.size())
+                continue;
+            const auto byte = [&](size_t offset) { return static_cast<uint8_t>(zip[at + offset]); };
+            const size_t name_length = byte(header.name_length) | byte(header.name_length + 1) << 8;
+            if (zip.compare(at + header.name, name_length, name) != 0)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                zip[at + header.size + i] = static_cast<char>(size >> (8 * i));
+            found = true;
+        }
+        EXPECT_TRUE(found) << "no " << header.what << " header for " << name;
+    }
 }
 
 // Flips one byte of the first occurrence of `text` in `bytes`.

@@ -315,6 +315,68 @@ TEST_F(Layouts, BrokenPackagesCarryTheReadersMessages)
         << kv_error_get();
 }
 
+// A layout.xml of 128 MiB of empty elements packs into some 128 KB. It is
+// refused within a few megabytes of memory, also when the archive says it is
+// small, and the folder listing leaves it out at the same cost.
+TEST_F(Layouts, AnInflatingLayoutIsRefusedBeforeItGrowsInMemory)
+{
+    const size_t inflated = 128u << 20;
+    const kvtest::ZipMember bomb{"layout.xml", "<?xml version=\"1.0\"?>\n<layout type=\"simple\" generation=\"1\">",
+                                 false, inflated, "<a/>"};
+    const struct {
+        const char* what;
+        uint32_t declared;  // 0: the true size
+        std::string message;
+    } cases[] = {
+        {"declared", 0,
+         "Could not parse layout file.\n\nCould not parse compressed XML data.\n\n"
+         "The data is too large to be read into memory."},
+        {"declared at the limit", KV_XML_ZIP_MEMBER_LIMIT,
+         "Could not parse layout file.\n\nCould not parse compressed XML data.\n\n"
+         "Error reading compressed file.\n\nZip archive inconsistent"},
+    };
+    write_package("basic.layout", simple_xml("<name lang=\"\">Basic</name>"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string zip = kvtest::make_zip({bomb});
+        ASSERT_LT(zip.size(), inflated / 256);
+        if (c.declared)
+            kvtest::set_declared_size(zip, bomb.name, c.declared);
+        const std::string path = write("bomb.layout", kvtest::unsigned_package(zip, 0x0102030405060708ull));
+
+        const kvtest::ChildRun read = kvtest::run_in_child([&] {
+            kv_error_clear();
+            SummaryPtr summary(kv_layout_summary_read_from_file(path.c_str()));
+            return summary ? "<READ>" : std::string(kv_error_get());
+        });
+        EXPECT_EQ(read.result, c.message);
+        EXPECT_LT(read.peak_growth, inflated / 4);
+
+        const kvtest::ChildRun listing = kvtest::run_in_child([&] {
+            ListPtr list(kv_layout_summary_list_read_from_folder(dir.path().c_str()));
+            std::string listed = list ? "listed:" : "not listed";
+            if (list)
+                KV_DLIST_FOR(summary, list->head) listed += " " + kvtest::dump(summary->name);
+            return listed;
+        });
+        EXPECT_EQ(listing.result, "listed: [:Basic]");
+        EXPECT_LT(listing.peak_growth, inflated / 4);
+    }
+}
+
+TEST_F(Layouts, ALargeRealLayoutStillReads)
+{
+    std::string footer;
+    while (footer.size() < 512 * 1024)
+        footer += "Condition checked by the conservation studio; see the report for details. ";
+    footer.pop_back();
+    const std::string path = write_package("large.layout", simple_xml("<name lang=\"\">Basic</name><footer><text "
+                                                                      "lang=\"en\">" + footer + "</text></footer>"));
+    SummaryPtr summary = read(path);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(kvtest::dump(summary->footer), "[en:" + footer + "]");
+}
+
 TEST(LayoutLogoPlacements, TheTableHasFiveEntriesAndParsesExactly)
 {
     const struct {

@@ -8,11 +8,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +81,71 @@ size_t AllocationWatch::largest() const
 size_t AllocationWatch::total() const
 {
     return total_allocated;
+}
+
+namespace {
+
+// A size line of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; 0 when absent.
+size_t status_size(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::strtoull(line.c_str() + strlen(key), nullptr, 10) * 1024;
+    return 0;
+}
+
+void write_all(int fd, const std::string& text)
+{
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0)
+            _exit(2);
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+ChildRun run_in_child(const std::function<std::string()>& work)
+{
+    int channel[2];
+    if (pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe: " << strerror(errno);
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        {
+            // The peak starts again from the present size ("5" resets it).
+            std::ofstream("/proc/self/clear_refs") << "5";
+        }
+        const size_t start = status_size("VmRSS:");
+        const std::string result = work();
+        const size_t peak = status_size("VmHWM:");
+        write_all(channel[1], std::to_string(peak > start ? peak - start : 0) + "\n" + result);
+        _exit(0);  // no exit handlers: the parent's tests and checks stay the parent's
+    }
+    close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ADD_FAILURE() << "the child did not finish its work";
+        return {};
+    }
+    const size_t end = text.find('\n');
+    return {text.substr(end + 1), std::strtoull(text.c_str(), nullptr, 10)};
 }
 
 std::string take(char* text)

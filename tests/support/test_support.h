@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,16 @@ public:
     size_t largest() const;
     size_t total() const;
 };
+
+// Runs `work` in a forked child and hands back the text it returned and how
+// far the child's peak resident size rose above its size at the start, so
+// that work that may take gigabytes never grows this process. A child that
+// does not exit normally is a test failure.
+struct ChildRun {
+    std::string result;
+    size_t peak_growth = 0;  // bytes
+};
+ChildRun run_in_child(const std::function<std::string()>& work);
 
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
