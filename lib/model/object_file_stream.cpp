@@ -14,10 +14,6 @@ namespace kv::objfile {
 
 namespace {
 
-// Holds every string of the format whole, so a string is found with one
-// search of the buffer; smaller files get a buffer of their size.
-constexpr gsize input_buffer_size = 128 * 1024;
-static_assert(input_buffer_size >= max_string_size);
 // The most one sendfile call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
 
@@ -94,7 +90,7 @@ void set_errno_error(int code, const char* sentence)
 
 }  // namespace
 
-Input::Input(FILE* file) : fd_(fileno(file))
+Input::Input(FILE* file, gsize first_read) : fd_(fileno(file))
 {
     struct stat status;
     if (fstat(fd_, &status) != 0) {
@@ -102,8 +98,23 @@ Input::Input(FILE* file) : fd_(fileno(file))
         return;
     }
     size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
-    capacity_ = static_cast<gsize>(std::clamp<guint64>(size_, 64, input_buffer_size));
+    // Smaller files get a buffer of their size.
+    capacity_ = static_cast<gsize>(std::clamp<guint64>(std::min<guint64>(size_, first_read), 64, largest_read));
     buffer_ = std::make_unique_for_overwrite<guint8[]>(capacity_);
+}
+
+void Input::grow(gsize length)
+{
+    const gsize capacity = std::min(std::max(length, capacity_), largest_read);
+    if (capacity == capacity_)
+        return;
+    auto buffer = std::make_unique_for_overwrite<guint8[]>(capacity);
+    memcpy(buffer.get(), buffer_.get() + next_, end_ - next_);
+    offset_ += next_;
+    end_ -= next_;
+    next_ = 0;
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
 }
 
 bool Input::fail_broken()
@@ -134,6 +145,8 @@ bool Input::fill(gsize length)
         return false;
     if (end_ - next_ >= length)
         return true;
+    // Reading straight through doubles the next read.
+    grow(std::max(length, straight_ ? 2 * capacity_ : capacity_));
     if (next_ > 0) {
         memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
         offset_ += next_;
@@ -148,6 +161,7 @@ bool Input::fill(gsize length)
             break;
         end_ += static_cast<gsize>(n);
     }
+    straight_ = true;
     return true;
 }
 
@@ -158,7 +172,7 @@ bool Input::read(void* out, gsize length)
     if (length > remaining())
         return fail_broken();
     auto* to = static_cast<guint8*>(out);
-    if (length <= capacity_) {
+    if (length <= largest_read) {
         if (!fill(length))
             return false;
         if (end_ - next_ < length)
@@ -199,6 +213,7 @@ bool Input::skip(guint64 length)
     }
     offset_ = position() + length;
     next_ = end_ = 0;
+    straight_ = false;
     return true;
 }
 
@@ -220,10 +235,14 @@ bool Input::string(char** out, bool ascii)
         return static_cast<const guint8*>(memchr(buffer_.get() + next_, 0, std::min(end_ - next_, most)));
     };
     const guint8* end = find_end();
-    if (!end && end_ - next_ < most) {
-        if (!fill(most))
+    // Longer reads until the end is found, so a short text costs a short read.
+    while (!end && end_ - next_ < most) {
+        const gsize want = std::min(most, std::max<gsize>(2 * (end_ - next_), 4096));
+        if (!fill(want))
             return false;
         end = find_end();
+        if (end_ - next_ < want)
+            break;
     }
     if (!end)
         return fail_broken();
