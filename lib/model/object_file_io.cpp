@@ -1441,13 +1441,18 @@ KvReport* last_report_of_type(Input& in, guint32 version)
     guint32 reports;
     if (!in.count(&reports, Layout<KvReport>::min_size(version)))
         return nullptr;
+    // Only the last heading is kept; the skipper checks the others as the
+    // reader would, without allocating.
     KvReport* last = nullptr;
     for (guint32 r = 0; r < reports && in.ok(); ++r) {
-        kv_report_destroy(last);
-        last = kv_report_new();
-        Layout<KvReport>::heading(reader, last);
-        KvReport body = blank<KvReport>();
-        Layout<KvReport>::body(skipper, &body, Scope{});
+        KvReport skipped = blank<KvReport>();
+        if (r + 1 < reports) {
+            Layout<KvReport>::heading(skipper, &skipped);
+        } else {
+            last = kv_report_new();
+            Layout<KvReport>::heading(reader, last);
+        }
+        Layout<KvReport>::body(skipper, &skipped, Scope{});
     }
     Layout<KvReportType>::end(skipper, &type, Scope{});
     if (!in.ok() || type.embryonic) {
@@ -1531,7 +1536,8 @@ KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
     kv::FilePtr file(kv_fs_utils_open_file(path, "rb"));
     if (!file)
         return nullptr;
-    Input in(file.get());
+    // The head is small and the photographs are skipped.
+    Input in(file.get(), 4096);
     guint32 version = 0;
     if (!in.ok() || !read_header(in, &version))
         return nullptr;

@@ -561,6 +561,35 @@ TEST_F(ObjectFileIo, SummaryKeepsTheLatestLastReportOfTheStartedTypes)
     }
 }
 
+TEST_F(ObjectFileIo, SummaryReadsTextsOfEveryLengthAndChecksEveryHeading)
+{
+    // Texts that cross the first reads, up to the longest the format holds.
+    for (size_t length : {4000, 4095, 9000, 70000, 99989}) {  // 99989: the longest
+        const std::string early(length, 'e');
+        const std::string last(length, 'l');
+        SummaryPtr summary = summary_of(file_with_types(
+            [&](auto& b) { type_with_reports(b, false, {{1, early.c_str()}, {2, last.c_str()}}); }, 1));
+        ASSERT_NE(summary, nullptr) << length << ": " << kv_error_get();
+        ASSERT_NE(summary->latest_report, nullptr) << length;
+        EXPECT_EQ(summary->latest_report->signature, last) << length;
+    }
+
+    // An earlier report's heading is checked though it is not kept: its
+    // language tag is not ASCII.
+    const std::string broken = file_with_types(
+        [](auto& b) {
+            b.report_type_start({{"en", "Type"}}, false, 0).u32(0);
+            b.u32(2);
+            b.report_heading(uuid16, 2024, 3, 1, {{"\xe9n", "early"}}, "early");
+            b.u32(0).u32(0).u32(0).remark_list({});
+            b.report_heading(uuid16, 2024, 3, 2, {{"en", "last"}}, "last");
+            b.u32(0).u32(0).u32(0).remark_list({});
+        },
+        1);
+    EXPECT_EQ(summary_of(broken), nullptr);
+    EXPECT_STREQ(kv_error_get(), "File I/O error when reading file: The file is broken.");
+}
+
 // Writing
 
 // An object file built with the model's own functions.
