@@ -650,9 +650,10 @@ public:
     static constexpr bool reads_older = true;
 
     // A keeping reader of a whole file gets the object file it fills, where
-    // older versions put images, codesets, item IDs, basic data and remarks.
-    BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr)
-        : in_(input), version_(version), object_file_(object_file)
+    // older versions put images, codesets, item IDs, basic data and remarks,
+    // and the file's path, near which the images' temporary files go.
+    BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr, const char* path = nullptr)
+        : in_(input), version_(version), path_(path), object_file_(object_file)
     {
     }
     BasicReader(const BasicReader&) = delete;
@@ -1121,7 +1122,7 @@ private:
             in_.fail_broken();
             return nullptr;
         }
-        kv::FilePtr file(kv_platform_create_temp_file());
+        kv::FilePtr file(path_ ? kv_platform_create_temp_file_near(path_) : kv_platform_create_temp_file());
         if (!file) {
             kv_error_append("I/O error creating temp file for image.");
             in_.fail();
@@ -1216,6 +1217,7 @@ private:
 
     Input& in_;
     guint32 version_;
+    const char* path_;
     gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
 
@@ -1514,7 +1516,7 @@ KvObjectFile* kv_object_file_io_read(const char* path)
     object_file->format_version = version;
     gint32 largest_item_id = G_MININT32;
     {
-        Reader reader(in, version, object_file);
+        Reader reader(in, version, object_file, path);
         Layout<KvObjectFile>::fields(reader, object_file);
         if (!reader.ok()) {
             kv_object_file_destroy(object_file);

@@ -14,7 +14,7 @@ namespace kv::objfile {
 
 namespace {
 
-// The most one sendfile call moves.
+// The most one copy call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
 
 // Writes everything; false with errno set.
@@ -46,11 +46,26 @@ ssize_t read_at(int fd, guint8* data, gsize length, guint64 offset)
 
 enum class Copy { done, end_of_input, read_error, write_error };
 
-// Copies `length` bytes from `in` at `*offset` to `out` at its position,
-// inside the kernel when the file systems allow, else through `buffer`.
-// Advances `*offset` by what was copied; errno tells the cause of a failure.
+// Copies `length` bytes from `in` at `*offset` to `out` at its position:
+// by sharing extents or inside the kernel when the file systems allow, else
+// through `buffer`. Advances `*offset` by what was copied; errno tells the
+// cause of a failure.
 Copy copy_between(int in, guint64* offset, int out, guint64 length, guint8* buffer, gsize buffer_size)
 {
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(*offset);
+        ssize_t n = copy_file_range(in, &from, out, nullptr, std::min<guint64>(length, sendfile_chunk), 0);
+        if (n > 0) {
+            *offset += static_cast<guint64>(n);
+            length -= static_cast<guint64>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Not between these files (another file system, an old kernel), or
+        // the end of the input: sendfile below tells.
+        break;
+    }
     while (length > 0) {
         off_t from = static_cast<off_t>(*offset);
         ssize_t n = sendfile(out, in, &from, std::min<guint64>(length, sendfile_chunk));

@@ -400,20 +400,35 @@ TEST_F(ObjectFileIo, ImageThatCannotBeCopiedOutFailsWithItsMessage)
     EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error writing to temp file for image.\n\nError 27: ", 0), 0u)
         << kv_error_get();
 
-    // The temporary folder takes no new files.
-    const std::string temp_folder = g_get_tmp_dir();
-    struct stat temp_status;
-    ASSERT_EQ(stat(temp_folder.c_str(), &temp_status), 0);
-    ASSERT_EQ(chmod(temp_folder.c_str(), 0555), 0);
-    {
-        kvtest::WithoutAccessOverride as_plain_user;
-        kv_error_clear();
-        read.reset(kv_object_file_io_read(path().c_str()));
+    // The images' temporary files go beside the object file, else into the
+    // cache folder, else into the temp folder: the read fails only when
+    // none of them takes new files.
+    ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
+    const std::vector<std::string> folders = {g_get_tmp_dir(), dir_.path(), g_get_user_cache_dir()};
+    std::vector<mode_t> modes;
+    for (const std::string& folder : folders) {
+        struct stat status;
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        modes.push_back(status.st_mode & 07777);
     }
-    chmod(temp_folder.c_str(), temp_status.st_mode & 07777);
-    EXPECT_EQ(read, nullptr);
-    EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error creating temp file for image.\n\n", 0), 0u)
-        << kv_error_get();
+    for (size_t closed = 1; closed <= folders.size(); ++closed) {
+        for (size_t i = 0; i < closed; ++i)
+            ASSERT_EQ(chmod(folders[i].c_str(), 0555), 0);
+        {
+            kvtest::WithoutAccessOverride as_plain_user;
+            kv_error_clear();
+            read.reset(kv_object_file_io_read(path().c_str()));
+        }
+        for (size_t i = 0; i < closed; ++i)
+            chmod(folders[i].c_str(), modes[i]);
+        if (closed < folders.size()) {
+            EXPECT_NE(read, nullptr) << closed << ": " << kv_error_get();
+            continue;
+        }
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error creating temp file for image.\n\n", 0), 0u)
+            << kv_error_get();
+    }
 }
 
 struct BrokenCase {
