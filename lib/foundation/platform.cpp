@@ -75,6 +75,17 @@ FILE* kv_platform_create_temp_file(void)
     return open_stream_on_temp_fd(named);
 }
 
+FILE* kv_platform_create_temp_file_near(const char* path)
+{
+    kv::GStr folder(g_path_get_dirname(path));
+    for (const char* candidate : {static_cast<const char*>(folder.get()), g_get_user_cache_dir()}) {
+        kv::Fd fd(open(candidate, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+        if (fd.get() >= 0)
+            return open_stream_on_temp_fd(fd);
+    }
+    return kv_platform_create_temp_file();
+}
+
 char* kv_platform_get_temp_files_folder_path(void)
 {
     const char* sentence = "Couldn't get system temp path.";

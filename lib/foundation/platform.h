@@ -14,6 +14,10 @@ struct KvWindowStack;
 // "Error generating temp file name.", "Error creating system temp file.",
 // "Error opening new temp file."
 FILE* kv_platform_create_temp_file(void);
+// The same, made where copying into it is cheapest: an unnamed file in the
+// folder of `path` (the same file system), else in the user's cache folder
+// (on disk, where the temp folder may be in memory), else as above.
+FILE* kv_platform_create_temp_file_near(const char* path);
 // The suite's private per-user temp folder, created when missing; refused
 // when it is not a folder of this user that only this user may use.
 // "Couldn't get system temp path."

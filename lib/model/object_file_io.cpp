@@ -651,9 +651,10 @@ public:
     static constexpr bool reads_older = true;
 
     // A keeping reader of a whole file gets the object file it fills, where
-    // older versions put images, codesets, item IDs, basic data and remarks.
-    BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr)
-        : in_(input), version_(version), object_file_(object_file), marks_(object_file, version)
+    // older versions put images, codesets, item IDs, basic data and remarks,
+    // and the file's path, near which the images' temporary files go.
+    BasicReader(Input& input, guint32 version, KvObjectFile* object_file = nullptr, const char* path = nullptr)
+        : in_(input), version_(version), path_(path), object_file_(object_file), marks_(object_file, version)
     {
     }
     BasicReader(const BasicReader&) = delete;
@@ -1072,7 +1073,7 @@ private:
             in_.fail_broken();
             return nullptr;
         }
-        kv::FilePtr file(kv_platform_create_temp_file());
+        kv::FilePtr file(path_ ? kv_platform_create_temp_file_near(path_) : kv_platform_create_temp_file());
         if (!file) {
             kv_error_append("I/O error creating temp file for image.");
             in_.fail();
@@ -1130,6 +1131,7 @@ private:
 
     Input& in_;
     guint32 version_;
+    const char* path_;
     gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
 
@@ -1352,13 +1354,18 @@ KvReport* last_report_of_type(Input& in, guint32 version)
     guint32 reports;
     if (!in.count(&reports, Layout<KvReport>::min_size(version)))
         return nullptr;
+    // Only the last heading is kept; the skipper checks the others as the
+    // reader would, without allocating.
     KvReport* last = nullptr;
     for (guint32 r = 0; r < reports && in.ok(); ++r) {
-        kv_report_destroy(last);
-        last = kv_report_new();
-        Layout<KvReport>::heading(reader, last);
-        KvReport body = blank<KvReport>();
-        Layout<KvReport>::body(skipper, &body, Scope{});
+        KvReport skipped = blank<KvReport>();
+        if (r + 1 < reports) {
+            Layout<KvReport>::heading(skipper, &skipped);
+        } else {
+            last = kv_report_new();
+            Layout<KvReport>::heading(reader, last);
+        }
+        Layout<KvReport>::body(skipper, &skipped, Scope{});
     }
     Layout<KvReportType>::end(skipper, &type, Scope{});
     if (!in.ok() || type.embryonic) {
@@ -1420,7 +1427,7 @@ KvObjectFile* kv_object_file_io_read(const char* path)
     object_file->format_version = version;
     gint32 largest_item_id = G_MININT32;
     {
-        Reader reader(in, version, object_file);
+        Reader reader(in, version, object_file, path);
         Layout<KvObjectFile>::fields(reader, object_file);
         if (!reader.ok()) {
             kv_object_file_destroy(object_file);
@@ -1442,7 +1449,8 @@ KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
     kv::FilePtr file(kv_fs_utils_open_file(path, "rb"));
     if (!file)
         return nullptr;
-    Input in(file.get());
+    // The head is small and the photographs are skipped.
+    Input in(file.get(), 4096);
     guint32 version = 0;
     if (!in.ok() || !read_header(in, &version))
         return nullptr;

@@ -14,11 +14,7 @@ namespace kv::objfile {
 
 namespace {
 
-// Holds every string of the format whole, so a string is found with one
-// search of the buffer; smaller files get a buffer of their size.
-constexpr gsize input_buffer_size = 128 * 1024;
-static_assert(input_buffer_size >= max_string_size);
-// The most one sendfile call moves.
+// The most one copy call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
 
 // Writes everything; false with errno set.
@@ -50,11 +46,26 @@ ssize_t read_at(int fd, guint8* data, gsize length, guint64 offset)
 
 enum class Copy { done, end_of_input, read_error, write_error };
 
-// Copies `length` bytes from `in` at `*offset` to `out` at its position,
-// inside the kernel when the file systems allow, else through `buffer`.
-// Advances `*offset` by what was copied; errno tells the cause of a failure.
+// Copies `length` bytes from `in` at `*offset` to `out` at its position:
+// by sharing extents or inside the kernel when the file systems allow, else
+// through `buffer`. Advances `*offset` by what was copied; errno tells the
+// cause of a failure.
 Copy copy_between(int in, guint64* offset, int out, guint64 length, guint8* buffer, gsize buffer_size)
 {
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(*offset);
+        ssize_t n = copy_file_range(in, &from, out, nullptr, std::min<guint64>(length, sendfile_chunk), 0);
+        if (n > 0) {
+            *offset += static_cast<guint64>(n);
+            length -= static_cast<guint64>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // Not between these files (another file system, an old kernel), or
+        // the end of the input: sendfile below tells.
+        break;
+    }
     while (length > 0) {
         off_t from = static_cast<off_t>(*offset);
         ssize_t n = sendfile(out, in, &from, std::min<guint64>(length, sendfile_chunk));
@@ -94,7 +105,7 @@ void set_errno_error(int code, const char* sentence)
 
 }  // namespace
 
-Input::Input(FILE* file) : fd_(fileno(file))
+Input::Input(FILE* file, gsize first_read) : fd_(fileno(file))
 {
     struct stat status;
     if (fstat(fd_, &status) != 0) {
@@ -102,8 +113,23 @@ Input::Input(FILE* file) : fd_(fileno(file))
         return;
     }
     size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
-    capacity_ = static_cast<gsize>(std::clamp<guint64>(size_, 64, input_buffer_size));
+    // Smaller files get a buffer of their size.
+    capacity_ = static_cast<gsize>(std::clamp<guint64>(std::min<guint64>(size_, first_read), 64, largest_read));
     buffer_ = std::make_unique_for_overwrite<guint8[]>(capacity_);
+}
+
+void Input::grow(gsize length)
+{
+    const gsize capacity = std::min(std::max(length, capacity_), largest_read);
+    if (capacity == capacity_)
+        return;
+    auto buffer = std::make_unique_for_overwrite<guint8[]>(capacity);
+    memcpy(buffer.get(), buffer_.get() + next_, end_ - next_);
+    offset_ += next_;
+    end_ -= next_;
+    next_ = 0;
+    buffer_ = std::move(buffer);
+    capacity_ = capacity;
 }
 
 bool Input::fail_broken()
@@ -134,6 +160,8 @@ bool Input::fill(gsize length)
         return false;
     if (end_ - next_ >= length)
         return true;
+    // Reading straight through doubles the next read.
+    grow(std::max(length, straight_ ? 2 * capacity_ : capacity_));
     if (next_ > 0) {
         memmove(buffer_.get(), buffer_.get() + next_, end_ - next_);
         offset_ += next_;
@@ -148,6 +176,7 @@ bool Input::fill(gsize length)
             break;
         end_ += static_cast<gsize>(n);
     }
+    straight_ = true;
     return true;
 }
 
@@ -158,7 +187,7 @@ bool Input::read(void* out, gsize length)
     if (length > remaining())
         return fail_broken();
     auto* to = static_cast<guint8*>(out);
-    if (length <= capacity_) {
+    if (length <= largest_read) {
         if (!fill(length))
             return false;
         if (end_ - next_ < length)
@@ -199,6 +228,7 @@ bool Input::skip(guint64 length)
     }
     offset_ = position() + length;
     next_ = end_ = 0;
+    straight_ = false;
     return true;
 }
 
@@ -220,10 +250,14 @@ bool Input::string(char** out, bool ascii)
         return static_cast<const guint8*>(memchr(buffer_.get() + next_, 0, std::min(end_ - next_, most)));
     };
     const guint8* end = find_end();
-    if (!end && end_ - next_ < most) {
-        if (!fill(most))
+    // Longer reads until the end is found, so a short text costs a short read.
+    while (!end && end_ - next_ < most) {
+        const gsize want = std::min(most, std::max<gsize>(2 * (end_ - next_), 4096));
+        if (!fill(want))
             return false;
         end = find_end();
+        if (end_ - next_ < want)
+            break;
     }
     if (!end)
         return fail_broken();

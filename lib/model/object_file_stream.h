@@ -19,11 +19,17 @@ namespace kv::objfile {
 
 // The longest string the format holds, NUL included.
 inline constexpr gsize max_string_size = 99990;
+// The most the input buffers: every string of the format fits, so a string
+// is found with one search of the buffer.
+inline constexpr gsize largest_read = 128 * 1024;
+static_assert(largest_read >= max_string_size);
 
 class Input {
 public:
-    // Reads the open file from its start; the caller keeps it.
-    explicit Input(FILE* file);
+    // Reads the open file from its start; the caller keeps it. The buffer
+    // starts at `first_read` bytes and grows while the file is read straight
+    // through, so a reader that looks at little reads little.
+    explicit Input(FILE* file, gsize first_read = largest_read);
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
@@ -83,6 +89,8 @@ private:
     // At least `length` (at most the buffer's size) bytes buffered; fewer
     // only at the end of the file.
     bool fill(gsize length);
+    // Makes room for at least `length` buffered bytes, unread ones kept.
+    void grow(gsize length);
     bool fail_reading();
 
     int fd_;
@@ -91,6 +99,7 @@ private:
     gsize next_ = 0;      // first unread byte in the buffer
     gsize end_ = 0;       // bytes in the buffer
     bool failed_ = false;
+    bool straight_ = false;  // the last refill was read to its end
     gsize capacity_ = 0;
     std::unique_ptr<guint8[]> buffer_;
 };

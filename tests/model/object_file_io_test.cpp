@@ -400,20 +400,35 @@ TEST_F(ObjectFileIo, ImageThatCannotBeCopiedOutFailsWithItsMessage)
     EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error writing to temp file for image.\n\nError 27: ", 0), 0u)
         << kv_error_get();
 
-    // The temporary folder takes no new files.
-    const std::string temp_folder = g_get_tmp_dir();
-    struct stat temp_status;
-    ASSERT_EQ(stat(temp_folder.c_str(), &temp_status), 0);
-    ASSERT_EQ(chmod(temp_folder.c_str(), 0555), 0);
-    {
-        kvtest::WithoutAccessOverride as_plain_user;
-        kv_error_clear();
-        read.reset(kv_object_file_io_read(path().c_str()));
+    // The images' temporary files go beside the object file, else into the
+    // cache folder, else into the temp folder: the read fails only when
+    // none of them takes new files.
+    ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
+    const std::vector<std::string> folders = {g_get_tmp_dir(), dir_.path(), g_get_user_cache_dir()};
+    std::vector<mode_t> modes;
+    for (const std::string& folder : folders) {
+        struct stat status;
+        ASSERT_EQ(stat(folder.c_str(), &status), 0);
+        modes.push_back(status.st_mode & 07777);
     }
-    chmod(temp_folder.c_str(), temp_status.st_mode & 07777);
-    EXPECT_EQ(read, nullptr);
-    EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error creating temp file for image.\n\n", 0), 0u)
-        << kv_error_get();
+    for (size_t closed = 1; closed <= folders.size(); ++closed) {
+        for (size_t i = 0; i < closed; ++i)
+            ASSERT_EQ(chmod(folders[i].c_str(), 0555), 0);
+        {
+            kvtest::WithoutAccessOverride as_plain_user;
+            kv_error_clear();
+            read.reset(kv_object_file_io_read(path().c_str()));
+        }
+        for (size_t i = 0; i < closed; ++i)
+            chmod(folders[i].c_str(), modes[i]);
+        if (closed < folders.size()) {
+            EXPECT_NE(read, nullptr) << closed << ": " << kv_error_get();
+            continue;
+        }
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(std::string(kv_error_get()).rfind("I/O error creating temp file for image.\n\n", 0), 0u)
+            << kv_error_get();
+    }
 }
 
 struct BrokenCase {
@@ -559,6 +574,35 @@ TEST_F(ObjectFileIo, SummaryKeepsTheLatestLastReportOfTheStartedTypes)
         EXPECT_STREQ(summary->latest_report->signature, c.signature) << c.name;
         EXPECT_EQ(dump(summary->latest_report->description), "[en:" + std::string(c.signature) + "]") << c.name;
     }
+}
+
+TEST_F(ObjectFileIo, SummaryReadsTextsOfEveryLengthAndChecksEveryHeading)
+{
+    // Texts that cross the first reads, up to the longest the format holds.
+    for (size_t length : {4000, 4095, 9000, 70000, 99989}) {  // 99989: the longest
+        const std::string early(length, 'e');
+        const std::string last(length, 'l');
+        SummaryPtr summary = summary_of(file_with_types(
+            [&](auto& b) { type_with_reports(b, false, {{1, early.c_str()}, {2, last.c_str()}}); }, 1));
+        ASSERT_NE(summary, nullptr) << length << ": " << kv_error_get();
+        ASSERT_NE(summary->latest_report, nullptr) << length;
+        EXPECT_EQ(summary->latest_report->signature, last) << length;
+    }
+
+    // An earlier report's heading is checked though it is not kept: its
+    // language tag is not ASCII.
+    const std::string broken = file_with_types(
+        [](auto& b) {
+            b.report_type_start({{"en", "Type"}}, false, 0).u32(0);
+            b.u32(2);
+            b.report_heading(uuid16, 2024, 3, 1, {{"\xe9n", "early"}}, "early");
+            b.u32(0).u32(0).u32(0).remark_list({});
+            b.report_heading(uuid16, 2024, 3, 2, {{"en", "last"}}, "last");
+            b.u32(0).u32(0).u32(0).remark_list({});
+        },
+        1);
+    EXPECT_EQ(summary_of(broken), nullptr);
+    EXPECT_STREQ(kv_error_get(), "File I/O error when reading file: The file is broken.");
 }
 
 // Writing
