@@ -23,6 +23,13 @@ bool is_ancestor(GdkWindow* ancestor, GdkWindow* window)
     return false;
 }
 
+// The X server drops a grab when its window goes, but GDK would still
+// count it as held.
+void on_unmap(GtkWidget* widget, gpointer)
+{
+    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+}
+
 }  // namespace
 
 // Presses inside the panel stay with it; a press anywhere else, which the
@@ -50,6 +57,7 @@ static void kv_dropdown_panel_class_init(KvDropdownPanelClass* klass)
 static void kv_dropdown_panel_init(KvDropdownPanel* panel)
 {
     gtk_widget_add_events(GTK_WIDGET(panel), GDK_BUTTON_PRESS_MASK);
+    g_signal_connect(panel, "unmap", G_CALLBACK(on_unmap), nullptr);
 }
 
 GtkWidget* kv_dropdown_panel_new(KvWindowStack* stack, GtkWindow* parent, int margin)
