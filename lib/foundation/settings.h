@@ -107,6 +107,11 @@ void kv_settings_add_preferred_language(KvSettings* settings, KvSettingsLanguage
 // Empties the list.
 void kv_settings_destroy_preferred_languages(KvSettings* settings);
 
+// The display text: the first text found for the settings' preferred
+// languages (with fallback), else the first node's text; NULL for the empty
+// string. NULL settings have no preferred languages. Borrowed.
+const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr);
+
 // Puts the remark (Latin-1 code, copied with the description) at the front
 // of the recent custom remarks: an identical remark already in the list is
 // moved there; the list keeps at most five.

@@ -2,10 +2,10 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/md5.h"
 #include "foundation/platform.h"
 #include "foundation/settings.h"
 #include "foundation/stream.h"

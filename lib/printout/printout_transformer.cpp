@@ -7,6 +7,7 @@
 #include "foundation/langstr.h"
 #include "foundation/remark_list.h"
 #include "foundation/resources.h"
+#include "foundation/settings.h"
 #include "foundation/xml.h"
 #include "foundation/xslt.h"
 #include "gfx/gfx_display_list.h"
