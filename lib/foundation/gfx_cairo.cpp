@@ -1,7 +1,6 @@
 #include "foundation/gfx_cairo.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 
 #include <cmath>
 

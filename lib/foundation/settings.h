@@ -8,6 +8,8 @@
 #include "foundation/langstr.h"
 #include "foundation/remark_list.h"
 
+#include <memory>
+
 // The settings groups: one child element of the root "settings" each.
 enum : int {
     KV_SETTINGS_ARCHIVE = 0x001,
@@ -125,3 +127,14 @@ int kv_settings_load(KvSettings* settings, int mask);
 // Writes the groups in the mask into the settings file, keeping every other
 // element of the file. A failed save leaves the file as it was.
 int kv_settings_save(KvSettings* settings, int mask);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct SettingsDeleter {
+    void operator()(KvSettings* p) const { kv_settings_destroy(p); }
+};
+
+using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+
+}  // namespace kv

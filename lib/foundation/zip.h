@@ -59,3 +59,18 @@ int kv_zip_open_source(zip_source_t* source);
 int kv_zip_close_source(zip_source_t* source);
 int kv_zip_stat_file(zip_t* archive, const char* name, zip_stat_t* stat);
 int kv_zip_stat_source(zip_source_t* source, zip_stat_t* stat);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct ZipDiscardDeleter {
+    void operator()(zip_t* p) const { zip_discard(p); }
+};
+struct ZipFileDeleter {
+    void operator()(zip_file_t* p) const { zip_fclose(p); }
+};
+
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
+
+}  // namespace kv

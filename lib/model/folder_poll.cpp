@@ -1,6 +1,7 @@
 #include "model/folder_poll.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 
 #include <errno.h>
 

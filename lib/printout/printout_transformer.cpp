@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "foundation/xml.h"
 #include "foundation/xslt.h"
+#include "foundation/zip.h"
 #include "gfx/gfx_display_list.h"
 #include "model/closeup.h"
 #include "model/codeset.h"

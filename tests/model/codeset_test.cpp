@@ -3,6 +3,8 @@
 
 #include "foundation/error.h"
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/remark_list.h"
+#include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model_test_helpers.h"
