@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cairo.h>
 #include <glib.h>
 #include <stdarg.h>
 #include <zip.h>
@@ -29,9 +28,6 @@ void kv_error_set_not_enough_diskspace(void);
 void kv_error_set_unknown(void);
 void kv_error_set_from_errno(void);
 void kv_error_set_from_gerror_and_free(GError* gerror);
-void kv_error_set_from_zip_error(zip_error_t* zip_error);
-void kv_error_set_from_zip_error_code(int code);
-void kv_error_set_from_cairo_status(cairo_status_t status);
 
 // Cuts the chain to its first `count` lines and marks it as truncated.
 void kv_error_limit_line_count(int count);

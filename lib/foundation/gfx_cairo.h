@@ -9,6 +9,12 @@
 #include <glib.h>
 #include <stdio.h>
 
+#include <memory>
+
+// Sets the error chain's text for a cairo status; no memory also sets the
+// out-of-memory mark.
+void kv_error_set_from_cairo_status(cairo_status_t status);
+
 // 1 when the object is usable; else 0 after recording its status.
 int kv_gfx_assert_surface_is_good(cairo_surface_t* surface);
 int kv_gfx_assert_pattern_is_good(cairo_pattern_t* pattern);

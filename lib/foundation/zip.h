@@ -7,6 +7,12 @@
 #include <stdio.h>
 #include <zip.h>
 
+#include <memory>
+
+// Sets libzip's text for an error record, or for an error code.
+void kv_error_set_from_zip_error(zip_error_t* zip_error);
+void kv_error_set_from_zip_error_code(int code);
+
 // Read-only archive over a file; the archive owns the file from then on.
 // "Could not open file."
 zip_t* kv_zip_open_archive_for_reading(const char* path);
