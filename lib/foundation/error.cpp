@@ -168,3 +168,16 @@ void kv_error_limit_line_count(int count)
     char* text = g_strdup_printf("%.*s\n\n(Error message truncated.)", static_cast<int>(cut), error_text);
     replace_text(text);
 }
+
+namespace kv {
+
+ErrorChainKeeper::ErrorChainKeeper() : text_(kv_error_get()), out_of_memory_(kv_error_did_run_out_of_memory() != 0) {}
+
+ErrorChainKeeper::~ErrorChainKeeper()
+{
+    kv_error_set(text_.c_str());
+    if (out_of_memory_)
+        kv_error_set_out_of_memory();
+}
+
+}  // namespace kv

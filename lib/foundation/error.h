@@ -2,7 +2,8 @@
 
 #include <glib.h>
 #include <stdarg.h>
-#include <zip.h>
+
+#include <string>
 
 // The process-wide error chain: one UTF-8 text in which every failing
 // function leaves its message, outer context in front of the first cause.
@@ -31,3 +32,21 @@ void kv_error_set_from_gerror_and_free(GError* gerror);
 
 // Cuts the chain to its first `count` lines and marks it as truncated.
 void kv_error_limit_line_count(int count);
+
+namespace kv {
+
+// Puts the error chain back as it was at construction, for clean-ups whose
+// own failures do not matter.
+class ErrorChainKeeper {
+public:
+    ErrorChainKeeper();
+    ~ErrorChainKeeper();
+    ErrorChainKeeper(const ErrorChainKeeper&) = delete;
+    ErrorChainKeeper& operator=(const ErrorChainKeeper&) = delete;
+
+private:
+    std::string text_;
+    bool out_of_memory_;
+};
+
+}  // namespace kv

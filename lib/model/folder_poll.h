@@ -18,7 +18,6 @@
 #include <string.h>
 
 #include <functional>
-#include <string>
 
 namespace kv::folder_poll {
 
@@ -32,20 +31,6 @@ int for_each_entry_name(const char* folder_path, const std::function<bool(const 
 int check_folder(const char* path, bool silent_when_missing);
 // Creates the folder when it is missing; it must be a folder.
 int make_folder(const char* path);
-
-// Puts the error chain back as it was at construction, for clean-ups whose
-// own failures do not matter.
-class ErrorChainKeeper {
-public:
-    ErrorChainKeeper();
-    ~ErrorChainKeeper();
-    ErrorChainKeeper(const ErrorChainKeeper&) = delete;
-    ErrorChainKeeper& operator=(const ErrorChainKeeper&) = delete;
-
-private:
-    std::string text_;
-    bool out_of_memory_;
-};
 
 // What a rescan found of a listed file.
 enum class Seen {
