@@ -10,7 +10,6 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/gui_hooks.h"
-#include "foundation/guards.h"
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/langstr.h"

@@ -7,7 +7,7 @@
 #include "bench_support.h"
 
 #include "foundation/dlist.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "gfx/gfx.h"
 #include "gfx/gfx_background.h"
 #include "gfx/gfx_display_list.h"

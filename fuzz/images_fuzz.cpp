@@ -5,8 +5,8 @@
 
 #include "fuzz_support.h"
 
+#include "foundation/gfx_cairo.h"
 #include "foundation/gfx_image.h"
-#include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/png.h"
 #include "foundation/stream.h"

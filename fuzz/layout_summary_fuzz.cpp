@@ -5,7 +5,6 @@
 
 #include "fuzz_support.h"
 
-#include "foundation/guards.h"
 #include "foundation/settings.h"
 #include "model/layout.h"
 

@@ -3,9 +3,9 @@
 
 #include "fuzz_support.h"
 
-#include "foundation/guards.h"
 #include "foundation/package.h"
 #include "foundation/stream.h"
+#include "foundation/zip.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "fuzz_support.h"
 
 #include "foundation/dlist.h"
-#include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "printout/printout_painter_commands.h"
 

@@ -3,7 +3,6 @@
 
 #include "fuzz_support.h"
 
-#include "foundation/guards.h"
 #include "foundation/settings.h"
 
 namespace {

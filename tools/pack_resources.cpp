@@ -9,7 +9,9 @@
 // and height. Blank lines and lines starting with '#' are skipped. Any
 // fault fails the whole run; no listed member is ever left out.
 
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
+#include "foundation/zip.h"
 
 #include <cairo.h>
 #include <glib.h>

@@ -150,43 +150,6 @@ void kv_error_set_from_gerror_and_free(GError* gerror)
     g_error_free(gerror);
 }
 
-void kv_error_set_from_zip_error(zip_error_t* zip_error)
-{
-    kv_error_set(zip_error_strerror(zip_error));
-}
-
-void kv_error_set_from_zip_error_code(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    kv_error_set(zip_error_strerror(&error));
-    zip_error_fini(&error);
-}
-
-void kv_error_set_from_cairo_status(cairo_status_t status)
-{
-    switch (status) {
-    case CAIRO_STATUS_NO_MEMORY:
-        kv_error_set_out_of_memory();
-        return;
-    case CAIRO_STATUS_READ_ERROR:
-        kv_error_set("Error reading data.");
-        return;
-    case CAIRO_STATUS_WRITE_ERROR:
-        kv_error_set("Error writing data.");
-        return;
-    case CAIRO_STATUS_FILE_NOT_FOUND:
-        kv_error_set("File not found error.");
-        return;
-    case CAIRO_STATUS_PNG_ERROR:
-        kv_error_set("PNG error.");
-        return;
-    default:
-        kv_error_set("An internal error in the graphics subsystem occurred.");
-        return;
-    }
-}
-
 void kv_error_limit_line_count(int count)
 {
     if (!error_text || count < 0)
@@ -205,3 +168,16 @@ void kv_error_limit_line_count(int count)
     char* text = g_strdup_printf("%.*s\n\n(Error message truncated.)", static_cast<int>(cut), error_text);
     replace_text(text);
 }
+
+namespace kv {
+
+ErrorChainKeeper::ErrorChainKeeper() : text_(kv_error_get()), out_of_memory_(kv_error_did_run_out_of_memory() != 0) {}
+
+ErrorChainKeeper::~ErrorChainKeeper()
+{
+    kv_error_set(text_.c_str());
+    if (out_of_memory_)
+        kv_error_set_out_of_memory();
+}
+
+}  // namespace kv

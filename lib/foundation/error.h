@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cairo.h>
 #include <glib.h>
 #include <stdarg.h>
-#include <zip.h>
+
+#include <string>
 
 // The process-wide error chain: one UTF-8 text in which every failing
 // function leaves its message, outer context in front of the first cause.
@@ -29,9 +29,24 @@ void kv_error_set_not_enough_diskspace(void);
 void kv_error_set_unknown(void);
 void kv_error_set_from_errno(void);
 void kv_error_set_from_gerror_and_free(GError* gerror);
-void kv_error_set_from_zip_error(zip_error_t* zip_error);
-void kv_error_set_from_zip_error_code(int code);
-void kv_error_set_from_cairo_status(cairo_status_t status);
 
 // Cuts the chain to its first `count` lines and marks it as truncated.
 void kv_error_limit_line_count(int count);
+
+namespace kv {
+
+// Puts the error chain back as it was at construction, for clean-ups whose
+// own failures do not matter.
+class ErrorChainKeeper {
+public:
+    ErrorChainKeeper();
+    ~ErrorChainKeeper();
+    ErrorChainKeeper(const ErrorChainKeeper&) = delete;
+    ErrorChainKeeper& operator=(const ErrorChainKeeper&) = delete;
+
+private:
+    std::string text_;
+    bool out_of_memory_;
+};
+
+}  // namespace kv

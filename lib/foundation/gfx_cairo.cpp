@@ -1,7 +1,6 @@
 #include "foundation/gfx_cairo.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 
 #include <cmath>
 
@@ -40,6 +39,30 @@ bool drawable_size(double size)
 }
 
 }  // namespace
+
+void kv_error_set_from_cairo_status(cairo_status_t status)
+{
+    switch (status) {
+    case CAIRO_STATUS_NO_MEMORY:
+        kv_error_set_out_of_memory();
+        return;
+    case CAIRO_STATUS_READ_ERROR:
+        kv_error_set("Error reading data.");
+        return;
+    case CAIRO_STATUS_WRITE_ERROR:
+        kv_error_set("Error writing data.");
+        return;
+    case CAIRO_STATUS_FILE_NOT_FOUND:
+        kv_error_set("File not found error.");
+        return;
+    case CAIRO_STATUS_PNG_ERROR:
+        kv_error_set("PNG error.");
+        return;
+    default:
+        kv_error_set("An internal error in the graphics subsystem occurred.");
+        return;
+    }
+}
 
 int kv_gfx_assert_surface_is_good(cairo_surface_t* surface)
 {

@@ -9,6 +9,12 @@
 #include <glib.h>
 #include <stdio.h>
 
+#include <memory>
+
+// Sets the error chain's text for a cairo status; no memory also sets the
+// out-of-memory mark.
+void kv_error_set_from_cairo_status(cairo_status_t status);
+
 // 1 when the object is usable; else 0 after recording its status.
 int kv_gfx_assert_surface_is_good(cairo_surface_t* surface);
 int kv_gfx_assert_pattern_is_good(cairo_pattern_t* pattern);
@@ -62,3 +68,26 @@ int kv_gfx_write_image_to_png_file(FILE* file, cairo_surface_t* surface);
 // surface or pattern cannot be made.
 int kv_gfx_draw_image(cairo_t* cr, double x, double y, double width, double height, const guint32* pixels,
                       double src_x, double src_y, double src_width, double src_height, int stride, double alpha);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct CairoDeleter {
+    void operator()(cairo_t* p) const { cairo_destroy(p); }
+};
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* p) const { cairo_surface_destroy(p); }
+};
+struct CairoPatternDeleter {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+struct CairoPathDeleter {
+    void operator()(cairo_path_t* p) const { cairo_path_destroy(p); }
+};
+
+using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoPatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternDeleter>;
+using CairoPathPtr = std::unique_ptr<cairo_path_t, CairoPathDeleter>;
+
+}  // namespace kv

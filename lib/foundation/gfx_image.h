@@ -9,6 +9,8 @@
 #include <glib.h>
 #include <zip.h>
 
+#include <memory>
+
 typedef struct _RsvgHandle RsvgHandle;
 
 enum {
@@ -76,3 +78,14 @@ int kv_gfx_image_draw(KvGfxImage* image, cairo_t* cr, double x, double y);
 // %s", "Could not load JPEG.", "Could not load PNG.", "Could not open SVG."
 KvGfxImage* kv_gfx_image_io_read_from_zip_file_path(zip_t* archive, const char* path, KvFileType type,
                                                     int keep_compressed);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct GfxImageDeleter {
+    void operator()(KvGfxImage* p) const { kv_gfx_image_destroy(p); }
+};
+
+using GfxImagePtr = std::unique_ptr<KvGfxImage, GfxImageDeleter>;
+
+}  // namespace kv

@@ -29,6 +29,12 @@ int kv_gui_hooks_window_stack_is_abort_requested(KvWindowStack* stack)
     return installed_hooks.window_stack_is_abort_requested(stack);
 }
 
+void kv_gui_hooks_show_message(KvWindowStack* stack, const char* text)
+{
+    if (installed_hooks.show_message)
+        installed_hooks.show_message(stack, text);
+}
+
 KvGfxImage* kv_gui_hooks_get_checkbox_icon_image(int on)
 {
     return installed_hooks.get_checkbox_icon_image ? installed_hooks.get_checkbox_icon_image(on) : nullptr;

@@ -2,8 +2,8 @@
 
 // Calls from the lower layers into the GUI layer, which fills them in at
 // start-up. A NULL member means the GUI cannot be asked: no Abort button is
-// shown and Abort is never requested, and there are no shared icons, no
-// widget fonts and no view font.
+// shown and Abort is never requested, no message is shown, and there are no
+// shared icons, no widget fonts and no view font.
 
 struct KvWindowStack;
 struct KvGfxImage;
@@ -16,6 +16,8 @@ struct KvGuiHooks {
     void (*window_stack_show_abort_button)(KvWindowStack* stack);
     // 1 when the busy window's Abort button was clicked.
     int (*window_stack_is_abort_requested)(KvWindowStack* stack);
+    // Shows the UTF-8 text of an information message on the window stack.
+    void (*show_message)(KvWindowStack* stack, const char* text);
 
     // The shared checkbox icon, ticked when `on` is non-zero; borrowed.
     KvGfxImage* (*get_checkbox_icon_image)(int on);
@@ -36,6 +38,8 @@ const KvGuiHooks* kv_gui_hooks_get(void);
 // The calls themselves, safe with unset hooks.
 void kv_gui_hooks_window_stack_show_abort_button(KvWindowStack* stack);
 int kv_gui_hooks_window_stack_is_abort_requested(KvWindowStack* stack);
+// Shows nothing when unset.
+void kv_gui_hooks_show_message(KvWindowStack* stack, const char* text);
 // NULL when unset.
 KvGfxImage* kv_gui_hooks_get_checkbox_icon_image(int on);
 KvGfxImage* kv_gui_hooks_get_text_tab_menu_icon_image(void);

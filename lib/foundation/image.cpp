@@ -3,7 +3,6 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
-#include "foundation/guards.h"
 #include "foundation/jpeg.h"
 
 #include <errno.h>

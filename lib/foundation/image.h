@@ -8,6 +8,8 @@
 #include <glib.h>
 #include <stdio.h>
 
+#include <memory>
+
 struct KvImageDecompressed;
 
 // The longer side of a thumbnail.
@@ -53,3 +55,19 @@ void kv_image_decompressed_unref(KvImageDecompressed* decompressed);
 // 1 when the thumbnail exists, making it first when needed: the whole image
 // scaled into an opaque image surface of the thumbnail size.
 int kv_image_create_thumbnail(KvImage* image);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct ImageDeleter {
+    void operator()(KvImage* p) const { kv_image_destroy(p); }
+};
+struct ImageDecompressedDeleter {
+    void operator()(KvImageDecompressed* p) const { kv_image_decompressed_unref(p); }
+};
+
+using ImagePtr = std::unique_ptr<KvImage, ImageDeleter>;
+// A counted reference to an image's decoded copy.
+using ImageDecompressedRef = std::unique_ptr<KvImageDecompressed, ImageDecompressedDeleter>;
+
+}  // namespace kv

@@ -1,8 +1,8 @@
 #include "foundation/jpeg.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/pixelbuf.h"
+#include "foundation/stream.h"
 
 #include <setjmp.h>
 #include <stdio.h>

@@ -1,8 +1,5 @@
 #include "foundation/langstr.h"
 
-#include "foundation/dlist.h"
-#include "foundation/settings.h"
-
 #include <glib.h>
 #include <string.h>
 
@@ -108,19 +105,6 @@ const char* kv_langstr_get_string(const KvLangstr* langstr, const char* language
             return node->text;
     }
     return nullptr;
-}
-
-const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr)
-{
-    if (!langstr)
-        return nullptr;
-    if (settings) {
-        KV_DLIST_FOR(preferred, settings->preferred_languages_head) {
-            if (const char* text = kv_langstr_get_string(langstr, preferred->tag, 1))
-                return text;
-        }
-    }
-    return langstr->text;
 }
 
 int kv_langstr_remove_lang(KvLangstr** langstr, const char* language)

@@ -5,8 +5,6 @@
 // Order matters: it is the order of display and storage, and the first node
 // is the fallback text. Each non-empty language code occurs at most once.
 
-struct KvSettings;
-
 struct KvLangstr {
     char* language;  // ASCII tag, owned; "" for a text assigned to no language
     char* text;      // Latin-1, owned
@@ -20,10 +18,6 @@ int kv_langstr_set_translation(KvLangstr** langstr, const char* language, const 
 // the first node whose code extends it by "-..." ("en" finds "en-uk").
 // Borrowed; NULL when there is none.
 const char* kv_langstr_get_string(const KvLangstr* langstr, const char* language, int fallback);
-// The display text: the first text found for the settings' preferred
-// languages (with fallback), else the first node's text; NULL for the empty
-// string. NULL settings have no preferred languages. Borrowed.
-const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr);
 // Unlinks and frees the first node with that code; 1 when one was removed.
 int kv_langstr_remove_lang(KvLangstr** langstr, const char* language);
 KvLangstr* kv_langstr_clone(const KvLangstr* langstr);

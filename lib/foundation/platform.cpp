@@ -2,11 +2,11 @@
 
 #include "foundation/char.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
+#include "foundation/main_loop.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -156,6 +156,13 @@ int kv_platform_compare_file_system_paths(const char* path1, const char* path2)
     if (stat(path1, &st1) != 0 || stat(path2, &st2) != 0)
         return 0;
     return st1.st_dev == st2.st_dev && st1.st_ino == st2.st_ino;
+}
+
+int kv_util_is_file_path_in_folder(const char* folder_path, const char* file_path)
+{
+    kv::GStr parent(g_strdup(file_path));
+    kv_fs_utils_strip_entry_name_from_path(parent.get());
+    return kv_platform_compare_file_system_paths(folder_path, parent.get());
 }
 
 int kv_platform_is_free_disk_space_enough_for_printing(guint64 free_bytes, int legacy)

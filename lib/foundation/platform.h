@@ -31,6 +31,9 @@ char* kv_platform_get_install_folder_path(void);
 char* kv_platform_get_documents_folder_path(void);
 // 1 when both paths name the same existing file or folder; sets no error.
 int kv_platform_compare_file_system_paths(const char* path1, const char* path2);
+// 1 when the file's parent folder is the same folder as `folder_path`
+// (compared by identity on disk, not by text).
+int kv_util_is_file_path_in_folder(const char* folder_path, const char* file_path);
 
 // 1 when the free space the user may use in `folder_path` (NULL: the system
 // temp folder) is enough for printing, or cannot be asked for; else 0 and

@@ -1,8 +1,8 @@
 #include "foundation/png.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/pixelbuf.h"
+#include "foundation/stream.h"
 
 #include <png.h>
 #include <string.h>

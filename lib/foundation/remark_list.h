@@ -5,6 +5,8 @@
 
 #include "foundation/langstr.h"
 
+#include <memory>
+
 struct KvRemark {
     char* code;               // Latin-1, owned; NULL while under construction
     KvLangstr* description;   // owned
@@ -51,3 +53,14 @@ int kv_remark_list_remarks_are_mergeable(const KvRemarkList* list, const KvRemar
 // Merges the description into the remark of the same code, or inserts a
 // clone in natural order when the code is new; non-zero when the list changed.
 int kv_remark_list_merge_remark(KvRemarkList* list, const KvRemark* remark);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct RemarkListDeleter {
+    void operator()(KvRemarkList* p) const { kv_remark_list_destroy(p); }
+};
+
+using RemarkListPtr = std::unique_ptr<KvRemarkList, RemarkListDeleter>;
+
+}  // namespace kv

@@ -646,6 +646,19 @@ void kv_settings_destroy_preferred_languages(KvSettings* settings)
     kv::dlist::clear(settings->preferred_languages_head, kv_settings_language_destroy);
 }
 
+const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr)
+{
+    if (!langstr)
+        return nullptr;
+    if (settings) {
+        KV_DLIST_FOR(preferred, settings->preferred_languages_head) {
+            if (const char* text = kv_langstr_get_string(langstr, preferred->tag, 1))
+                return text;
+        }
+    }
+    return langstr->text;
+}
+
 void kv_settings_set_most_recent_custom_remark(KvSettings* settings, const char* code,
                                                const KvLangstr* description)
 {

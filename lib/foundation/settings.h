@@ -8,6 +8,8 @@
 #include "foundation/langstr.h"
 #include "foundation/remark_list.h"
 
+#include <memory>
+
 // The settings groups: one child element of the root "settings" each.
 enum : int {
     KV_SETTINGS_ARCHIVE = 0x001,
@@ -107,6 +109,11 @@ void kv_settings_add_preferred_language(KvSettings* settings, KvSettingsLanguage
 // Empties the list.
 void kv_settings_destroy_preferred_languages(KvSettings* settings);
 
+// The display text: the first text found for the settings' preferred
+// languages (with fallback), else the first node's text; NULL for the empty
+// string. NULL settings have no preferred languages. Borrowed.
+const char* kv_util_get_langstr_string(const KvSettings* settings, const KvLangstr* langstr);
+
 // Puts the remark (Latin-1 code, copied with the description) at the front
 // of the recent custom remarks: an identical remark already in the list is
 // moved there; the list keeps at most five.
@@ -120,3 +127,14 @@ int kv_settings_load(KvSettings* settings, int mask);
 // Writes the groups in the mask into the settings file, keeping every other
 // element of the file. A failed save leaves the file as it was.
 int kv_settings_save(KvSettings* settings, int mask);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct SettingsDeleter {
+    void operator()(KvSettings* p) const { kv_settings_destroy(p); }
+};
+
+using SettingsPtr = std::unique_ptr<KvSettings, SettingsDeleter>;
+
+}  // namespace kv

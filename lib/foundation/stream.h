@@ -8,6 +8,8 @@
 #include <stdio.h>
 #include <zip.h>
 
+#include <memory>
+
 struct KvAtomicFile;
 
 enum {
@@ -124,3 +126,14 @@ int kv_stream_copy_from_zip_source_to_memory(zip_source_t* source, int manage, g
 // the default).
 inline constexpr gsize KV_STREAM_DEFAULT_MEMORY_LIMIT = 256u * 1024u * 1024u;
 void kv_stream_set_memory_limit(gsize limit);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct InputStreamDeleter {
+    void operator()(KvInputStream* p) const { kv_input_stream_destroy(p); }
+};
+
+using InputStreamPtr = std::unique_ptr<KvInputStream, InputStreamDeleter>;
+
+}  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/guards.h"
+#include "foundation/stream.h"
 
 #include <librsvg/rsvg.h>
 

@@ -1,9 +1,9 @@
 #include "foundation/xml.h"
 
 #include "foundation/char.h"
+#include "foundation/checked_write.h"
 #include "foundation/convert.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/util.h"

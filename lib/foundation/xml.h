@@ -16,6 +16,8 @@
 #include <stdio.h>
 #include <zip.h>
 
+#include <memory>
+
 // Documents. The caller owns a parsed or new document.
 
 // Opens the file ("rb") and parses it. "Could not parse XML data." in front of
@@ -209,3 +211,18 @@ int kv_xml_write_langstr(FILE* file, const KvLangstr* langstr, const char* name,
 // Frees libxml2's global state at program shutdown, after the XSLT clean-up
 // (kv_xslt_clean_up); nothing may use libxml2 afterwards.
 void kv_xml_clean_up(void);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct XmlDocDeleter {
+    void operator()(xmlDoc* p) const { xmlFreeDoc(p); }
+};
+struct XmlFreeDeleter {
+    void operator()(void* p) const { xmlFree(p); }
+};
+
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlFreeDeleter>;
+
+}  // namespace kv

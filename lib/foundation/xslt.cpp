@@ -1,6 +1,7 @@
 #include "foundation/xslt.h"
 
 #include "foundation/guards.h"
+#include "foundation/xml.h"
 #include "foundation/xml_diagnostics.h"
 
 #include <libexslt/exslt.h>

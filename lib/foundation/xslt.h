@@ -9,7 +9,10 @@
 // still works.
 
 #include <libxml/tree.h>
+#include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
+
+#include <memory>
 
 // The namespace of the suite's extension functions; a stylesheet binds a
 // prefix to it and lists that prefix in extension-element-prefixes.
@@ -33,3 +36,18 @@ xmlDoc* kv_xslt_apply_stylesheet(xsltStylesheet* stylesheet, xmlDoc* document);
 // Frees libxslt's global state (extension modules, security preferences) at
 // program shutdown. A later stylesheet sets them up again.
 void kv_xslt_clean_up(void);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct XsltStylesheetDeleter {
+    void operator()(xsltStylesheet* p) const { xsltFreeStylesheet(p); }
+};
+struct XsltTransformContextDeleter {
+    void operator()(xsltTransformContext* p) const { xsltFreeTransformContext(p); }
+};
+
+using XsltStylesheetPtr = std::unique_ptr<xsltStylesheet, XsltStylesheetDeleter>;
+using XsltTransformContextPtr = std::unique_ptr<xsltTransformContext, XsltTransformContextDeleter>;
+
+}  // namespace kv

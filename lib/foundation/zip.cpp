@@ -34,6 +34,19 @@ int fail(const zip_error_t* error, const char* sentence)
 
 }  // namespace
 
+void kv_error_set_from_zip_error(zip_error_t* zip_error)
+{
+    kv_error_set(zip_error_strerror(zip_error));
+}
+
+void kv_error_set_from_zip_error_code(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    kv_error_set(zip_error_strerror(&error));
+    zip_error_fini(&error);
+}
+
 zip_t* kv_zip_open_archive_for_reading(const char* path)
 {
     FILE* file = kv_fs_utils_open_file(path, "rb");

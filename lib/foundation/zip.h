@@ -7,6 +7,12 @@
 #include <stdio.h>
 #include <zip.h>
 
+#include <memory>
+
+// Sets libzip's text for an error record, or for an error code.
+void kv_error_set_from_zip_error(zip_error_t* zip_error);
+void kv_error_set_from_zip_error_code(int code);
+
 // Read-only archive over a file; the archive owns the file from then on.
 // "Could not open file."
 zip_t* kv_zip_open_archive_for_reading(const char* path);
@@ -69,3 +75,18 @@ int kv_zip_open_source(zip_source_t* source);
 int kv_zip_close_source(zip_source_t* source);
 int kv_zip_stat_file(zip_t* archive, const char* name, zip_stat_t* stat);
 int kv_zip_stat_source(zip_source_t* source, zip_stat_t* stat);
+
+// Scope guards for use inside function bodies.
+namespace kv {
+
+struct ZipDiscardDeleter {
+    void operator()(zip_t* p) const { zip_discard(p); }
+};
+struct ZipFileDeleter {
+    void operator()(zip_file_t* p) const { zip_fclose(p); }
+};
+
+using ZipPtr = std::unique_ptr<zip_t, ZipDiscardDeleter>;
+using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileDeleter>;
+
+}  // namespace kv

@@ -1,7 +1,6 @@
 #include "gfx/gfx_background.h"
 
 #include "foundation/gfx_cairo.h"
-#include "foundation/guards.h"
 #include "gfx/gfx.h"
 #include "gfx/gfx_internal.h"
 

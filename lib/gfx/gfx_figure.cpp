@@ -2,7 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "gfx/gfx_background.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_pattern.h"

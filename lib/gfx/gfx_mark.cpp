@@ -3,6 +3,7 @@
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/langstr.h"

@@ -1,7 +1,7 @@
 #include "gfx/gfx_pattern.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "gfx/gfx.h"
 #include "gfx/gfx_internal.h"
 #include "gfx/gfx_symbol.h"

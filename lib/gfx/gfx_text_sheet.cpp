@@ -6,6 +6,7 @@
 #include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/langstr.h"
+#include "foundation/settings.h"
 #include "gfx/gfx.h"
 
 #include <pango/pangocairo.h>

@@ -15,7 +15,6 @@
 #include "gui/gui_style.h"
 #include "gui/message.h"
 #include "gui/single_instance.h"
-#include "model/codeset.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -198,9 +197,17 @@ bool register_view_font()
     return true;
 }
 
-void show_codeset_message(KvWindowStack* stack, const char* text)
+void show_message(KvWindowStack* stack, const char* text)
 {
     kv_message_show(stack, text);
+}
+
+// Lets the lower layers show messages on a window stack.
+void set_message_hook()
+{
+    KvGuiHooks hooks = *kv_gui_hooks_get();
+    hooks.show_message = show_message;
+    kv_gui_hooks_set(&hooks);
 }
 
 // Lets the drawing layer reach the shared icons, the widgets' fonts and the
@@ -220,7 +227,7 @@ void set_drawing_hooks(bool on)
 void app_startup_callback(GApplication*, gpointer data)
 {
     auto* config = static_cast<KvApplicationConfiguration*>(data);
-    kv_codeset_set_message_hook(show_codeset_message);
+    set_message_hook();
     set_drawing_hooks(true);
     if (config->present)
         pipe_server = kv_single_instance_start_pipe_server(config->application_id, present_idle_callback, config);

@@ -2,6 +2,7 @@
 
 #include "foundation/convert.h"
 #include "foundation/langstr.h"
+#include "foundation/settings.h"
 #include "model/layout.h"
 #include "model/report.h"
 #include "model/report_type.h"

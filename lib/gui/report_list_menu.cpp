@@ -3,6 +3,7 @@
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
 #include "foundation/langstr.h"
+#include "foundation/settings.h"
 #include "gui/gui_menu.h"
 #include "gui/gui_style.h"
 #include "model/object_file.h"

@@ -1,9 +1,9 @@
 #include "gui/window_stack.h"
 
 #include "foundation/dlist.h"
-#include "foundation/file_util.h"
-#include "foundation/gui_hooks.h"
 #include "foundation/guards.h"
+#include "foundation/gui_hooks.h"
+#include "foundation/main_loop.h"
 #include "gui/gui.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "model/archive.h"
 
 #include "foundation/dlist.h"
+#include "foundation/error.h"
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
@@ -169,7 +170,7 @@ int kv_archive_check_out_object_file(KvArchive* archive, const char* destination
     kv::GStr destination(kv_object_file_create_fat_safe_file_path(destination_folder, id, KV_FILE_TYPE_OBJECT_FILE));
     if (kv_stream_copy_from_file_path_to_file_path(source.get(), destination.get()))
         return 1;
-    kv::folder_poll::ErrorChainKeeper keeper;
+    kv::ErrorChainKeeper keeper;
     kv_archive_unlock_object_file(archive, id);
     return 0;
 }
@@ -186,7 +187,7 @@ char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int 
         return nullptr;
 
     // The copy is in the archive; what becomes of the lock does not undo it.
-    kv::folder_poll::ErrorChainKeeper keeper;
+    kv::ErrorChainKeeper keeper;
     if (unlock) {
         kv_archive_unlock_object_file(archive, summary->id);
     } else {

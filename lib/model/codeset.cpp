@@ -2,6 +2,8 @@
 
 #include "foundation/convert.h"
 #include "foundation/guards.h"
+#include "foundation/gui_hooks.h"
+#include "foundation/settings.h"
 #include "model/record.h"
 #include "model/xml_file.h"
 
@@ -25,12 +27,6 @@ KvCodeset* kv_codeset_new(void)
     return kv::record::create<KvCodeset>();
 }
 
-namespace {
-
-KvCodesetMessageHook message_hook = nullptr;
-
-}  // namespace
-
 char* kv_util_get_codeset_string(const KvSettings* settings, const KvCodeset* codeset)
 {
     char* text = kv::model::description_text(settings, codeset->name, codeset->author, codeset->version);
@@ -39,11 +35,6 @@ char* kv_util_get_codeset_string(const KvSettings* settings, const KvCodeset* co
     char* marked = g_strconcat(text, " (outdated?)", nullptr);
     g_free(text);
     return marked;
-}
-
-void kv_codeset_set_message_hook(KvCodesetMessageHook hook)
-{
-    message_hook = hook;
 }
 
 void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_stack,
@@ -61,7 +52,7 @@ void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_
                 codes += ", ";
             codes += remark->code;
         }
-        if (!window_stack || codes.empty() || !message_hook)
+        if (!window_stack || codes.empty())
             continue;
         const char* name = kv_util_get_langstr_string(settings, codeset->name);
         kv::GStr name_utf8(kv_convert_latin1_to_utf8(name ? name : ""));
@@ -69,6 +60,6 @@ void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_
         kv::GStr message(g_strdup_printf("The following remark codes have had translations into new "
                                          "languages added from the remark codeset \"%s\":\n\n%s",
                                          name_utf8.get(), codes_utf8.get()));
-        message_hook(window_stack, message.get());
+        kv_gui_hooks_show_message(window_stack, message.get());
     }
 }

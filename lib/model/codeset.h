@@ -36,16 +36,11 @@ int kv_codeset_get_index(const KvCodeset* codeset);
 // with the parts that are present, in the preferred languages.
 char* kv_util_get_codeset_string(const KvSettings* settings, const KvCodeset* codeset);
 
-// Shows the UTF-8 text of an information message on the window stack.
-typedef void (*KvCodesetMessageHook)(KvWindowStack* window_stack, const char* text);
-// Set by the GUI layer at start-up; NULL (the default) shows nothing.
-void kv_codeset_set_message_hook(KvCodesetMessageHook hook);
-
 // Merges the translations of every codeset of the list (head sentinel
 // `codesets_head`), in order, into the remarks of `remarks` with the same
 // codes, where the two descriptions are mergeable. With a window stack,
 // each codeset whose remarks added something to `remarks` is named in one
-// message through the hook; without one the merge is silent.
+// message through the GUI hooks; without one the merge is silent.
 void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_stack,
                                                           const KvSettings* settings,
                                                           const KvCodeset* codesets_head,

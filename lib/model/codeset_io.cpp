@@ -1,8 +1,8 @@
 #include "model/codeset_io.h"
 
+#include "foundation/checked_write.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/strnatcmp.h"

@@ -1,6 +1,7 @@
 #include "model/folder_poll.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 
 #include <errno.h>
 
@@ -64,15 +65,6 @@ int make_folder(const char* path)
     if (!info.exists)
         return kv_fs_utils_create_folder(path);
     return info.is_folder ? 1 : fail_as_folder(ENOTDIR);
-}
-
-ErrorChainKeeper::ErrorChainKeeper() : text_(kv_error_get()), out_of_memory_(kv_error_did_run_out_of_memory() != 0) {}
-
-ErrorChainKeeper::~ErrorChainKeeper()
-{
-    kv_error_set(text_.c_str());
-    if (out_of_memory_)
-        kv_error_set_out_of_memory();
 }
 
 }  // namespace kv::folder_poll

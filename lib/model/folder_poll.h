@@ -35,20 +35,6 @@ int check_folder(const char* path, bool silent_when_missing);
 // Creates the folder when it is missing; it must be a folder.
 int make_folder(const char* path);
 
-// Puts the error chain back as it was at construction, for clean-ups whose
-// own failures do not matter.
-class ErrorChainKeeper {
-public:
-    ErrorChainKeeper();
-    ~ErrorChainKeeper();
-    ErrorChainKeeper(const ErrorChainKeeper&) = delete;
-    ErrorChainKeeper& operator=(const ErrorChainKeeper&) = delete;
-
-private:
-    std::string text_;
-    bool out_of_memory_;
-};
-
 // What a rescan found of a listed file.
 enum class Seen {
     gone,       // not there (any more)

@@ -1,6 +1,6 @@
 #include "model/mark.h"
 
-#include "foundation/guards.h"
+#include "foundation/remark_list.h"
 #include "model/figure.h"
 #include "model/record.h"
 #include "model/tag.h"

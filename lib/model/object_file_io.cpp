@@ -8,6 +8,7 @@
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/platform.h"
+#include "foundation/remark_list.h"
 #include "model/atomic_save.h"
 #include "model/closeup.h"
 #include "model/codeset.h"

@@ -3,6 +3,7 @@
 #include "foundation/convert.h"
 #include "foundation/guards.h"
 #include "foundation/platform_locale.h"
+#include "foundation/settings.h"
 #include "model/closeup.h"
 #include "model/mark.h"
 #include "model/record.h"

@@ -3,9 +3,9 @@
 #include "model/workspace.h"
 
 #include "foundation/char.h"
+#include "foundation/checked_write.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"

@@ -2,10 +2,10 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/file_util.h"
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/md5.h"
 #include "foundation/platform.h"
 #include "foundation/settings.h"
 #include "foundation/stream.h"
@@ -55,7 +55,7 @@ char* path_in(const char* folder, const char* name)
 // and leave the error chain alone.
 void delete_folder_with_files(const char* folder_path)
 {
-    kv::folder_poll::ErrorChainKeeper keeper;
+    kv::ErrorChainKeeper keeper;
     kv::folder_poll::for_each_entry_name(folder_path, [&](const char* name) {
         kv::GStr path(path_in(folder_path, name));
         kv_fs_utils_delete_file_if_exists(path.get());
@@ -118,7 +118,7 @@ bool file_has_digest(const char* path, const guint8* digest)
 // current shipped ones; failures are ignored.
 void upgrade_shipped_layouts(const KvWorkspace* workspace)
 {
-    kv::folder_poll::ErrorChainKeeper keeper;
+    kv::ErrorChainKeeper keeper;
     kv::GStr install_folder(get_install_folder_path());
     if (!install_folder)
         return;
@@ -279,7 +279,7 @@ int kv_workspace_create(const char* path)
     if (ok && kv_workspace_save_folder_path(folder.get()))
         return 1;
 
-    kv::folder_poll::ErrorChainKeeper keeper;
+    kv::ErrorChainKeeper keeper;
     for (auto it = installed.rbegin(); it != installed.rend(); ++it)
         delete_folder_with_files(it->c_str());
     kv_fs_utils_delete_folder_if_exists(folder.get());

@@ -1,8 +1,11 @@
 #include "model/xml_file.h"
 
 #include "foundation/char.h"
+#include "foundation/checked_write.h"
 #include "foundation/convert.h"
-#include "foundation/file_util.h"
+#include "foundation/error.h"
+#include "foundation/guards.h"
+#include "foundation/settings.h"
 #include "foundation/xml.h"
 
 namespace kv::model {

@@ -8,8 +8,8 @@
 // Only the model's sources include this header.
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/langstr.h"
+#include "foundation/xml.h"
 
 #include <libxml/tree.h>
 #include <stdio.h>

@@ -2,6 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/langstr.h"
+#include "foundation/settings.h"
 #include "model/layout.h"
 
 #include <glib.h>

@@ -3,6 +3,7 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/platform.h"
 #include "foundation/gfx_cairo.h"

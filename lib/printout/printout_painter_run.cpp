@@ -2,6 +2,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "printout/printout_painter_context.h"
 #include "printout/printout_painter_definitions.h"

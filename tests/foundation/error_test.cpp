@@ -1,4 +1,6 @@
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
+#include "foundation/zip.h"
 
 #include <gtest/gtest.h>
 

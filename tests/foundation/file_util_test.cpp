@@ -1,5 +1,9 @@
 #include "foundation/error.h"
-#include "foundation/file_util.h"
+#include "foundation/checked_write.h"
+#include "foundation/file_content.h"
+#include "foundation/main_loop.h"
+#include "foundation/md5.h"
+#include "foundation/platform.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

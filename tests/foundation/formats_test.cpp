@@ -1,6 +1,5 @@
 #include "foundation/error.h"
 #include "foundation/formats.h"
-#include "foundation/guards.h"
 #include "foundation/xml.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "foundation/error.h"
-#include "foundation/file_util.h"
+#include "foundation/checked_write.h"
+#include "foundation/file_content.h"
 #include "foundation/fs_utils.h"
 #include "support/test_support.h"
 

@@ -2,8 +2,11 @@
 #include "zip_test_helpers.h"
 
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/gfx_image.h"
+#include "foundation/guards.h"
 #include "foundation/svg.h"
+#include "foundation/zip.h"
 
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>

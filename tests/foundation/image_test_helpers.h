@@ -4,6 +4,7 @@
 // libtiff and our JPEG encoder), and probes of drawn pixels.
 
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "support/pixel_cap.h"

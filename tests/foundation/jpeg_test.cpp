@@ -3,8 +3,10 @@
 #include "zip_test_helpers.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/stream.h"
+#include "foundation/zip.h"
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "foundation/guards.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 

@@ -4,7 +4,6 @@
 // and reads them back as (language, text) pairs; settings with preferred
 // languages.
 
-#include "foundation/guards.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 

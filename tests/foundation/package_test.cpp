@@ -3,7 +3,6 @@
 #include "foundation/disguise.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
-#include "foundation/guards.h"
 #include "foundation/zip.h"
 #include "package_test_helpers.h"
 #include "support/test_support.h"

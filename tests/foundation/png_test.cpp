@@ -1,4 +1,6 @@
 #include "image_test_helpers.h"
+#include "foundation/guards.h"
+#include "foundation/zip.h"
 #include "support/test_support.h"
 #include "zip_test_helpers.h"
 

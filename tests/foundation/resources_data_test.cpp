@@ -1,5 +1,7 @@
-#include "foundation/guards.h"
 #include "foundation/resources_data.h"
+#include "foundation/gfx_cairo.h"
+#include "foundation/guards.h"
+#include "foundation/zip.h"
 #include "support/test_support.h"
 
 #include <cairo.h>

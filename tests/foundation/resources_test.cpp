@@ -1,7 +1,8 @@
 #include "foundation/resources.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_image.h"
+#include "foundation/xml.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/printout_paper.h"
 #include "foundation/remark_list.h"
 #include "foundation/langstr_test_helpers.h"

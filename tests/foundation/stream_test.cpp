@@ -2,7 +2,6 @@
 
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
-#include "foundation/guards.h"
 #include "foundation/zip.h"
 #include "support/test_support.h"
 #include "zip_test_helpers.h"

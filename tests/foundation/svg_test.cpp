@@ -4,7 +4,10 @@
 
 #include "foundation/error.h"
 #include "foundation/gfx_image.h"
+#include "foundation/guards.h"
+#include "foundation/stream.h"
 #include "foundation/svg.h"
+#include "foundation/zip.h"
 
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>

@@ -1,7 +1,6 @@
 // Documents come from other people: parsing reads nothing but the document.
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "support/test_support.h"
 #include "xml_test_helpers.h"

@@ -5,7 +5,6 @@
 // reached for the network.
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "support/test_support.h"
 

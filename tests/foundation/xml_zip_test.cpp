@@ -1,5 +1,4 @@
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/xml.h"
 #include "foundation/zip.h"
 #include "zip_test_helpers.h"

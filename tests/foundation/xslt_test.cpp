@@ -1,5 +1,4 @@
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/resources.h"
 #include "foundation/xml.h"
 #include "foundation/xslt.h"

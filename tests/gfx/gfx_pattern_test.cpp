@@ -1,7 +1,7 @@
 #include "gfx/gfx_pattern.h"
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "raster_probe.h"
 
 #include <gtest/gtest.h>

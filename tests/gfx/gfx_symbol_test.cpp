@@ -1,6 +1,6 @@
 #include "gfx/gfx_symbol.h"
 
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "raster_probe.h"
 
 #include <gtest/gtest.h>

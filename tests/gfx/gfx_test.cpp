@@ -1,5 +1,7 @@
 #include "gfx/gfx.h"
 
+#include "foundation/gfx_cairo.h"
+#include "foundation/guards.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/closeup.h"
 

@@ -6,8 +6,8 @@
 // surfaces with pixel probes.
 
 #include "foundation/formats.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/gfx_image.h"
-#include "foundation/guards.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/rectangle.h"
 #include "foundation/resources.h"

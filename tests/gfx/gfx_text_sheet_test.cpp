@@ -1,6 +1,7 @@
 #include "gfx/gfx_text_sheet.h"
 
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/settings.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/model_test_helpers.h"
 

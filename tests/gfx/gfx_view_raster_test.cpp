@@ -1,6 +1,7 @@
 #include "gfx/gfx_view_raster.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/pixelbuf.h"

@@ -1,6 +1,6 @@
 #include "foundation/dlist.h"
-#include "foundation/file_util.h"
 #include "foundation/fs_utils.h"
+#include "foundation/glist.h"
 #include "foundation/guards.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/file_dialog.h"

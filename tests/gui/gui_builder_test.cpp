@@ -1,5 +1,5 @@
-#include "foundation/guards.h"
 #include "gui/gui.h"
+#include "foundation/guards.h"
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>

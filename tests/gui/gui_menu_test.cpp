@@ -1,5 +1,5 @@
-#include "foundation/guards.h"
 #include "gui/gui.h"
+#include "foundation/guards.h"
 #include "gui/gui_menu.h"
 #include "support/gtk_test_support.h"
 

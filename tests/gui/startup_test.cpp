@@ -1,5 +1,5 @@
-#include "foundation/guards.h"
 #include "foundation/platform.h"
+#include "foundation/guards.h"
 #include "gui/kvinternal.h"
 #include "gui/single_instance.h"
 #include "support/gtk_test_support.h"

@@ -2,7 +2,10 @@
 // the ".codeset" file.
 
 #include "foundation/error.h"
+#include "foundation/gui_hooks.h"
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/remark_list.h"
+#include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model_test_helpers.h"
@@ -124,11 +127,13 @@ protected:
     {
         shown.clear();
         kv::dlist::init(codesets_head_, codesets_tail_);
-        kv_codeset_set_message_hook(record_message);
+        KvGuiHooks hooks = {};
+        hooks.show_message = record_message;
+        kv_gui_hooks_set(&hooks);
     }
     ~CodesetMerge() override
     {
-        kv_codeset_set_message_hook(nullptr);
+        kv_gui_hooks_set(nullptr);
         kv::dlist::free_list(codesets_head_, codesets_tail_, kv_codeset_destroy);
     }
 
@@ -193,7 +198,7 @@ TEST_F(CodesetMerge, WithoutAWindowStackTheMergeIsSilent)
 
 TEST_F(CodesetMerge, WithoutAHookTheMergeStillHappens)
 {
-    kv_codeset_set_message_hook(nullptr);
+    kv_gui_hooks_set(nullptr);
     live(remark_of("A1", {{"en", "Crack"}}));
     include(codeset_of(langstr("en", "Damage"), nullptr, nullptr,
                        {remark_of("A1", {{"en", "Crack"}, {"sv", "Spricka"}})}));

@@ -2,7 +2,6 @@
 
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
-#include "foundation/guards.h"
 #include "foundation/package.h"
 #include "foundation/package_test_helpers.h"
 #include "foundation/settings.h"

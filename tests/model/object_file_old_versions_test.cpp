@@ -6,6 +6,7 @@
 #include "model/object_file_io.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/image.h"
 #include "foundation/uuid.h"
 #include "model/mark.h"

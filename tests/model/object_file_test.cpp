@@ -7,6 +7,8 @@
 #include "foundation/convert.h"
 #include "foundation/langstr_test_helpers.h"
 #include "foundation/platform_locale.h"
+#include "foundation/remark_list.h"
+#include "foundation/settings.h"
 #include "model/closeup.h"
 #include "model/codeset.h"
 #include "model/mark.h"

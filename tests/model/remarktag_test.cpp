@@ -1,6 +1,7 @@
 // Placing a remark tag merges its remarks into the mark's remark list.
 
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/remark_list.h"
 #include "model_test_helpers.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 
 #include "foundation/error.h"
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/settings.h"
 #include "model/codeset_io.h"
 #include "model/template.h"
 #include "model/template_io.h"

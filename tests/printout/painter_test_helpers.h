@@ -6,7 +6,6 @@
 
 #include "foundation/error.h"
 #include "foundation/platform.h"
-#include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/printout_paper.h"
 #include "gfx/raster_probe.h"

@@ -3,6 +3,7 @@
 // queues whose device is a file. Its jobs pass through the PDF filter of
 // cups-filters, so what arrives in the file is the PDF the painter sent.
 
+#include "foundation/error.h"
 #include "painter_test_helpers.h"
 #include "printout/printer.h"
 

@@ -3,8 +3,8 @@
 // poppler's tools.
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/resources.h"
+#include "foundation/settings.h"
 #include "foundation/xslt.h"
 #include "gfx/gfx_test_helpers.h"
 #include "painter_test_helpers.h"

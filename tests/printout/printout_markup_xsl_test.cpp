@@ -3,7 +3,10 @@
 // out are read back command by command, checked by the command parser and
 // painted.
 
+#include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/resources.h"
+#include "foundation/xml.h"
 #include "foundation/xslt.h"
 #include "painter_test_helpers.h"
 #include "printout_test_helpers.h"

@@ -1,6 +1,7 @@
 // Font files: the bundled fonts checked by their digests, workspace fonts,
 // and the private font set in which only loaded fonts exist.
 
+#include "foundation/guards.h"
 #include "painter_test_helpers.h"
 
 #include <gtest/gtest.h>

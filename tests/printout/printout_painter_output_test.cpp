@@ -1,6 +1,7 @@
 // The painter's PDF and preview outputs, as poppler's tools and the page
 // rasters show them.
 
+#include "foundation/error.h"
 #include "foundation/image_test_helpers.h"
 #include "foundation/zip.h"
 #include "foundation/zip_test_helpers.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "foundation/util.h"
+#include "foundation/xml.h"
 #include "printout_test_helpers.h"
 #include "support/test_support.h"
 

@@ -4,7 +4,6 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/guards.h"
 #include "foundation/xml_test_helpers.h"
 #include "printout/printout_painter_commands.h"
 

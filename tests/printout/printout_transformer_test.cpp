@@ -6,6 +6,7 @@
 #include "foundation/package.h"
 #include "foundation/package_test_helpers.h"
 #include "foundation/settings.h"
+#include "foundation/xml.h"
 #include "foundation/zip_test_helpers.h"
 #include "model/layout.h"
 #include "model/model_test_helpers.h"

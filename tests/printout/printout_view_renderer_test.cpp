@@ -3,7 +3,7 @@
 // output, and failures passed on.
 
 #include "foundation/error.h"
-#include "foundation/guards.h"
+#include "foundation/gfx_cairo.h"
 #include "gfx/gfx_test_helpers.h"
 #include "painter_test_helpers.h"
 #include "printable_object.h"
