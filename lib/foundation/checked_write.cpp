@@ -2,6 +2,8 @@
 
 #include "foundation/error.h"
 
+#include <errno.h>
+
 int kv_util_fprintf(FILE* file, const char* format, ...)
 {
     va_list args;
@@ -13,8 +15,9 @@ int kv_util_fprintf(FILE* file, const char* format, ...)
 
 int kv_util_vfprintf(FILE* file, const char* format, va_list args)
 {
+    errno = 0;
     if (vfprintf(file, format, args) < 0) {
-        kv_error_set_file_io_writing();
+        kv_error_set_file_io_writing_errno(errno);
         return 0;
     }
     return 1;

@@ -15,6 +15,7 @@ const char informative_out_of_memory_text[] =
     "manually increasing the size of the Microsoft Windows page file.\n\n"
     "Alternatively, it could be that you have too many things open/running on your\n"
     "computer simultaneously.";
+const char file_io_writing_text[] = "File I/O error when writing to file.";
 
 // Takes ownership of `text` and makes it the whole chain.
 void replace_text(char* text)
@@ -121,7 +122,18 @@ void kv_error_set_file_io_reading_broken_file(void)
 
 void kv_error_set_file_io_writing(void)
 {
-    kv_error_set("File I/O error when writing to file.");
+    kv_error_set(file_io_writing_text);
+}
+
+void kv_error_set_file_io_writing_errno(int code)
+{
+    if (!code) {
+        kv_error_set_file_io_writing();
+        return;
+    }
+    errno = code;
+    kv_error_set_from_errno();
+    kv_error_append(file_io_writing_text);
 }
 
 void kv_error_set_not_enough_diskspace(void)

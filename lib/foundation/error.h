@@ -25,6 +25,8 @@ int kv_error_make_more_informative_if_out_of_memory(void);
 void kv_error_set_file_io_reading(void);
 void kv_error_set_file_io_reading_broken_file(void);
 void kv_error_set_file_io_writing(void);
+// The same text in front of the C library's text for `code` (none for 0).
+void kv_error_set_file_io_writing_errno(int code);
 void kv_error_set_not_enough_diskspace(void);
 void kv_error_set_unknown(void);
 void kv_error_set_from_errno(void);

@@ -1,5 +1,6 @@
 #include "foundation/fs_utils.h"
 
+#include "foundation/atomic_temp.h"
 #include "foundation/error.h"
 #include "foundation/guards.h"
 
@@ -12,15 +13,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 int last_errno = 0;
-
-// Temporary files of atomic saves start with this; listings leave them out.
-constexpr char atomic_temp_prefix[] = ".kvtmp-";
 
 // Sets the chain to the C library's text for `code` with `sentence` in
 // front; returns 0.
@@ -225,7 +224,7 @@ KvFolder* kv_fs_utils_open_folder(const char* path)
             break;
         }
         const char* name = entry->d_name;
-        if (!g_utf8_validate(name, -1, nullptr) || g_str_has_prefix(name, atomic_temp_prefix))
+        if (!g_utf8_validate(name, -1, nullptr) || g_str_has_prefix(name, kv::atomic_temp::prefix))
             continue;
         folder->names.emplace_back(name);
     }
@@ -362,33 +361,59 @@ char* kv_fs_utils_strip_entry_name_from_path(char* path)
     return path;
 }
 
+namespace {
+
+// The file a save to `path` replaces: where the symbolic links at `path`
+// lead when they end at a regular file, so that the links stay; else `path`.
+std::string save_target(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode) || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&free)> resolved(realpath(path, nullptr), free);
+    return resolved ? resolved.get() : path;
+}
+
+// The owner, group and mode of `old` on the new file, as far as the user
+// may set them; some file systems have none, and the save goes on without.
+void keep_file_attributes(int fd, const struct stat& old)
+{
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)fchmod(fd, old.st_mode & 07777);
+}
+
+}  // namespace
+
 KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode)
 {
-    std::string name = std::string(atomic_temp_prefix) + "XXXXXX";
-    kv::GStr template_path(kv_fs_utils_create_path_in_folder(folder_of(path).c_str(), name.c_str()));
+    std::string target = save_target(path);
+    std::string folder = folder_of(target.c_str());
+    kv::atomic_temp::remove_left_overs(folder);
 
     struct stat old;
-    bool has_old = stat(path, &old) == 0 && S_ISREG(old.st_mode);
-    int fd = g_mkstemp_full(template_path.get(), O_RDWR | O_CLOEXEC, has_old ? 0600 : new_file_mode);
+    bool has_old = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    std::string temp_path;
+    int fd = kv::atomic_temp::open(folder, has_old ? 0600 : new_file_mode, temp_path);
     if (fd < 0) {
         fail_with_errno(errno, "Cannot open file.");
         return nullptr;
     }
-    // Some file systems have no modes; the save goes on without.
     if (has_old)
-        (void)fchmod(fd, old.st_mode & 07777);
+        keep_file_attributes(fd, old);
     FILE* file = fdopen(fd, "w+b");
     if (!file) {
         int code = errno;
         close(fd);
-        unlink(template_path.get());
+        if (!temp_path.empty())
+            unlink(temp_path.c_str());
         fail_with_errno(code, "Cannot open file.");
         return nullptr;
     }
     KvAtomicFile* atomic_file = g_new0(KvAtomicFile, 1);
     atomic_file->file = file;
-    atomic_file->path = g_strdup(path);
-    atomic_file->temp_path = template_path.release();
+    atomic_file->path = g_strdup(target.c_str());
+    atomic_file->temp_path = temp_path.empty() ? nullptr : g_strdup(temp_path.c_str());
     return atomic_file;
 }
 
@@ -401,28 +426,57 @@ void free_atomic_file(KvAtomicFile* atomic_file)
     g_free(atomic_file);
 }
 
-// Flushes the temporary file to disk and closes it; the errno of a failure,
-// else 0.
-int finish_temp_file(KvAtomicFile* atomic_file)
+// Gives a file without a name a temporary name beside its target; the
+// errno of a failure, else 0.
+int name_temp_file(KvAtomicFile* atomic_file)
 {
+    std::string folder = folder_of(atomic_file->path);
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string candidate = kv::atomic_temp::new_path(folder);
+        int code = kv::atomic_temp::give_name(fileno(atomic_file->file), candidate.c_str());
+        if (code == 0)
+            atomic_file->temp_path = g_strdup(candidate.c_str());
+        if (code != EEXIST)
+            return code;
+    }
+    return EEXIST;
+}
+
+// A failure of a commit: the errno and the sentence in front of it.
+struct Failure {
     int code = 0;
+    const char* sentence = nullptr;
+};
+
+// Flushes the temporary file to disk, names it when it has no name and
+// closes it. A file without a name takes `final_path` when given, where
+// nothing exists yet (then `temp_path` stays NULL), else a temporary name.
+Failure finish_temp_file(KvAtomicFile* atomic_file, const char* final_path = nullptr)
+{
+    Failure failure;
     FILE* file = atomic_file->file;
     if (ferror(file))
-        code = errno ? errno : EIO;
+        failure = {errno ? errno : EIO, "Cannot close file."};
     else if (fflush(file) != 0 || fsync(fileno(file)) != 0)
-        code = errno;
-    if (fclose(file) != 0 && !code)
-        code = errno;
+        failure = {errno, "Cannot close file."};
+    if (!failure.code && !atomic_file->temp_path) {
+        int code = final_path ? kv::atomic_temp::give_name(fileno(file), final_path) : name_temp_file(atomic_file);
+        if (code)
+            failure = {code, final_path ? "Cannot rename file/folder." : "Cannot close file."};
+    }
+    if (fclose(file) != 0 && !failure.code)
+        failure = {errno, "Cannot close file."};
     atomic_file->file = nullptr;
-    return code;
+    return failure;
 }
 
 // Removes the temporary file, frees the record and sets the chain.
-int fail_atomic_file(KvAtomicFile* atomic_file, int code, const char* sentence)
+int fail_atomic_file(KvAtomicFile* atomic_file, Failure failure)
 {
-    unlink(atomic_file->temp_path);
+    if (atomic_file->temp_path)
+        unlink(atomic_file->temp_path);
     free_atomic_file(atomic_file);
-    return fail_with_errno(code, sentence);
+    return fail_with_errno(failure.code, failure.sentence);
 }
 
 int succeed_atomic_file(KvAtomicFile* atomic_file)
@@ -430,17 +484,6 @@ int succeed_atomic_file(KvAtomicFile* atomic_file)
     sync_folder(folder_of(atomic_file->path));
     free_atomic_file(atomic_file);
     return 1;
-}
-
-// A name for a temporary file in the folder of `path` that listings leave
-// out; it may be taken already.
-std::string random_temp_path(const char* path)
-{
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = atomic_temp_prefix;
-    for (int i = 0; i < 6; i++)
-        name += letters[g_random_int_range(0, sizeof letters - 1)];
-    return kv::GStr(kv_fs_utils_create_path_in_folder(folder_of(path).c_str(), name.c_str())).get();
 }
 
 // A copy of the file at `path` in a new temporary file beside it, with the
@@ -451,9 +494,8 @@ int copy_to_temp_file(const char* path, std::string& copy_path)
     struct stat st;
     if (source.get() < 0 || fstat(source.get(), &st) != 0)
         return errno;
-    std::string name = std::string(atomic_temp_prefix) + "XXXXXX";
-    kv::GStr template_path(kv_fs_utils_create_path_in_folder(folder_of(path).c_str(), name.c_str()));
-    kv::Fd target(g_mkstemp_full(template_path.get(), O_WRONLY | O_CLOEXEC, 0600));
+    std::string temp_path;
+    kv::Fd target(kv::atomic_temp::open_named(folder_of(path), 0600, temp_path));
     if (target.get() < 0)
         return errno;
     (void)fchmod(target.get(), st.st_mode & 07777);
@@ -481,10 +523,10 @@ int copy_to_temp_file(const char* path, std::string& copy_path)
     if (close(target.release()) != 0 && !code)
         code = errno;
     if (code) {
-        unlink(template_path.get());
+        unlink(temp_path.c_str());
         return code;
     }
-    copy_path = template_path.get();
+    copy_path = temp_path;
     return 0;
 }
 
@@ -494,7 +536,7 @@ int copy_to_temp_file(const char* path, std::string& copy_path)
 int keep_under_temp_name(const char* path, std::string& kept_path)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        std::string candidate = random_temp_path(path);
+        std::string candidate = kv::atomic_temp::new_path(folder_of(path));
         if (link(path, candidate.c_str()) == 0) {
             kept_path = candidate;
             return 0;
@@ -512,38 +554,41 @@ int keep_under_temp_name(const char* path, std::string& kept_path)
 
 int kv_fs_utils_atomic_file_commit(KvAtomicFile* atomic_file)
 {
-    if (int code = finish_temp_file(atomic_file))
-        return fail_atomic_file(atomic_file, code, "Cannot close file.");
+    if (Failure failure = finish_temp_file(atomic_file); failure.code)
+        return fail_atomic_file(atomic_file, failure);
     if (rename(atomic_file->temp_path, atomic_file->path) != 0)
-        return fail_atomic_file(atomic_file, errno, "Cannot rename file/folder.");
+        return fail_atomic_file(atomic_file, {errno, "Cannot rename file/folder."});
     return succeed_atomic_file(atomic_file);
 }
 
 int kv_fs_utils_atomic_file_commit_new(KvAtomicFile* atomic_file)
 {
-    if (int code = finish_temp_file(atomic_file))
-        return fail_atomic_file(atomic_file, code, "Cannot close file.");
-    if (int code = rename_without_replacing(atomic_file->temp_path, atomic_file->path))
-        return fail_atomic_file(atomic_file, code, "Cannot rename file/folder.");
+    // A file without a name takes the target's name only where none is.
+    if (Failure failure = finish_temp_file(atomic_file, atomic_file->path); failure.code)
+        return fail_atomic_file(atomic_file, failure);
+    if (atomic_file->temp_path) {
+        if (int code = rename_without_replacing(atomic_file->temp_path, atomic_file->path))
+            return fail_atomic_file(atomic_file, {code, "Cannot rename file/folder."});
+    }
     return succeed_atomic_file(atomic_file);
 }
 
 int kv_fs_utils_atomic_file_commit_with_backup(KvAtomicFile* atomic_file, const char* backup_path)
 {
-    if (int code = finish_temp_file(atomic_file))
-        return fail_atomic_file(atomic_file, code, "Cannot close file.");
+    if (Failure failure = finish_temp_file(atomic_file); failure.code)
+        return fail_atomic_file(atomic_file, failure);
     // The old file keeps a second name until the new one has taken its place.
     std::string kept_path;
     struct stat st;
     if (lstat(atomic_file->path, &st) == 0 && !S_ISDIR(st.st_mode)) {
         if (int code = keep_under_temp_name(atomic_file->path, kept_path))
-            return fail_atomic_file(atomic_file, code, "Cannot open file.");
+            return fail_atomic_file(atomic_file, {code, "Cannot open file."});
     }
     if (rename(atomic_file->temp_path, atomic_file->path) != 0) {
         int code = errno;
         if (!kept_path.empty())
             unlink(kept_path.c_str());
-        return fail_atomic_file(atomic_file, code, "Cannot rename file/folder.");
+        return fail_atomic_file(atomic_file, {code, "Cannot rename file/folder."});
     }
     // The new file is in place: a backup that cannot be stored costs only
     // the backup.
@@ -558,8 +603,14 @@ void kv_fs_utils_atomic_file_discard(KvAtomicFile* atomic_file)
         return;
     if (atomic_file->file)
         fclose(atomic_file->file);
-    unlink(atomic_file->temp_path);
+    if (atomic_file->temp_path)
+        unlink(atomic_file->temp_path);
     free_atomic_file(atomic_file);
+}
+
+void kv_fs_utils_use_unnamed_temp_files(int enabled)
+{
+    kv::atomic_temp::set_unnamed_files_enabled(enabled != 0);
 }
 
 namespace {

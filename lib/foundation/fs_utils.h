@@ -92,12 +92,17 @@ char* kv_fs_utils_strip_ending_path_delimiters(char* path);
 char* kv_fs_utils_strip_entry_name_from_path(char* path);
 
 // Atomic saves: write to `file`, then commit to put the content in place of
-// the target in one step (flushed to disk, the old file's mode kept), or
-// discard to leave the target as it was. Both free the record.
+// the target in one step (flushed to disk, the old file's owner, group and
+// mode kept as far as the user may set them), or discard to leave the target
+// as it was. Both free the record. The file being written has no name where
+// the file system allows, so that nothing is left when the writer is killed;
+// elsewhere its name lets a later save into the folder remove it once its
+// writer has ended. A target that is a symbolic link to a regular file stays
+// a link: the file it leads to is replaced.
 struct KvAtomicFile {
     FILE* file;
-    char* path;       // the target
-    char* temp_path;  // the temporary file beside it
+    char* path;       // the file to replace
+    char* temp_path;  // the temporary file beside it; NULL while it has no name
 };
 // `new_file_mode` is used when the target does not exist yet (the umask
 // applies). "Cannot open file."
@@ -124,3 +129,6 @@ int kv_fs_utils_write_file_atomically(const char* path, const void* data, gsize 
 // The same, committed with kv_fs_utils_atomic_file_commit_new.
 int kv_fs_utils_write_new_file_atomically(const char* path, const void* data, gsize length,
                                           int new_file_mode);
+// 1 by default; 0 makes saves write named temporary files, as on file
+// systems without files that have no name (for tests).
+void kv_fs_utils_use_unnamed_temp_files(int enabled);

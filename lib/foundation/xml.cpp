@@ -908,8 +908,9 @@ int kv_xml_write_string(FILE* file, const char* text)
 int kv_xml_write_tabs(FILE* file, int count)
 {
     for (int i = 0; i < count; ++i) {
+        errno = 0;
         if (fputc('\t', file) == EOF) {
-            kv_error_set_file_io_writing();
+            kv_error_set_file_io_writing_errno(errno);
             return 0;
         }
     }

@@ -3,6 +3,8 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 
+#include <errno.h>
+
 namespace kv::model {
 
 int save_atomically(const char* path, const std::function<bool(FILE*)>& write)
@@ -28,8 +30,9 @@ int save_printed_file_atomically(const char* path, const std::function<bool(FILE
     return save_atomically(path, [&write](FILE* file) {
         if (!write(file))
             return false;
+        errno = 0;
         if (fflush(file) != 0) {
-            kv_error_set_file_io_writing();
+            kv_error_set_file_io_writing_errno(errno);
             return false;
         }
         return true;

@@ -338,6 +338,14 @@ bool Output::fail(const char* text)
     return false;
 }
 
+bool Output::fail_writing()
+{
+    if (!failed_)
+        kv_error_set_file_io_writing_errno(errno);
+    failed_ = true;
+    return false;
+}
+
 bool Output::fail()
 {
     failed_ = true;
@@ -347,7 +355,7 @@ bool Output::fail()
 bool Output::write_all(const guint8* data, gsize length)
 {
     if (!write_fully(fd_, data, length))
-        return fail("File I/O error when writing to file.");
+        return fail_writing();
     return true;
 }
 
@@ -396,7 +404,7 @@ bool Output::copy_from(FILE* file, guint32 size)
     case Copy::read_error:
         return fail("I/O error reading image.");
     case Copy::write_error:
-        return fail("File I/O error when writing to file.");
+        return fail_writing();
     }
     return fail("I/O error reading image.");
 }

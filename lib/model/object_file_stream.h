@@ -152,6 +152,8 @@ private:
 
     bool write_slowly(const void* data, gsize length);
     bool write_all(const guint8* data, gsize length);
+    // "File I/O error when writing to file." with the reason from errno.
+    bool fail_writing();
 
     int fd_;
     bool failed_ = false;

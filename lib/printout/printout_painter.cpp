@@ -6,12 +6,12 @@
 #include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/platform.h"
-#include "foundation/gfx_cairo.h"
 #include "printout/printer.h"
 #include "printout/printout_painter_context.h"
 #include "printout/printout_painter_run.h"
 
 #include <cairo-pdf.h>
+#include <errno.h>
 
 #include <memory>
 
@@ -19,10 +19,31 @@ namespace {
 
 constexpr char pdf_creator[] = "Kavelstrom 3.2.3";
 
+// Why the first write of the PDF being painted failed; 0 when none did.
+thread_local int pdf_write_errno = 0;
+
 cairo_status_t write_to_file(void* closure, const unsigned char* data, unsigned int length)
 {
     FILE* file = static_cast<FILE*>(closure);
-    return fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    errno = 0;
+    if (fwrite(data, 1, length, file) == length)
+        return CAIRO_STATUS_SUCCESS;
+    if (!pdf_write_errno)
+        pdf_write_errno = errno;
+    return CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Cairo's text for a failed PDF, with the system's reason below it when a
+// write failed.
+void set_pdf_error(cairo_status_t status)
+{
+    kv_error_set_from_cairo_status(status);
+    if (status != CAIRO_STATUS_WRITE_ERROR || !pdf_write_errno)
+        return;
+    std::string text = kv_error_get();
+    errno = pdf_write_errno;
+    kv_error_set_from_errno();
+    kv_error_append(text.c_str());
 }
 
 using ContextPtr = std::unique_ptr<KvPrintoutPainterContext, decltype(&kv_printout_painter_context_destroy)>;
@@ -70,6 +91,7 @@ cairo_status_t document_status(KvPrintoutPainterContext* context)
 cairo_status_t paint_pdf(KvPrintoutPainterContext* context, FILE* file, double page_width, double page_height,
                          const cairo_matrix_t* matrix, bool with_title)
 {
+    pdf_write_errno = 0;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write_to_file, file, page_width, page_height);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, pdf_creator);
     if (with_title) {
@@ -126,7 +148,7 @@ int kv_printout_painter_create_pdf_file(const char* path, KvPrintoutPainterParam
                                       nullptr, true);
     if (status != CAIRO_STATUS_SUCCESS) {
         kv_fs_utils_atomic_file_discard(file);
-        kv_error_set_from_cairo_status(status);
+        set_pdf_error(status);
         return 0;
     }
     // The pages are written also after a failing command.
@@ -170,10 +192,12 @@ int kv_printout_painter_send_to_printer(const KvPrinter* printer, KvPrintoutPain
                        setup.printable_height / context->page_height);
     cairo_status_t status =
         paint_pdf(context.get(), file.get(), setup.page_width, setup.page_height, &matrix, false);
-    if (status == CAIRO_STATUS_SUCCESS && fflush(file.get()) != 0)
+    if (status == CAIRO_STATUS_SUCCESS && fflush(file.get()) != 0) {
         status = CAIRO_STATUS_WRITE_ERROR;
+        pdf_write_errno = errno;
+    }
     if (status != CAIRO_STATUS_SUCCESS) {
-        kv_error_set_from_cairo_status(status);
+        set_pdf_error(status);
         return 0;
     }
     if (!kv_printer_job_print_pdf_file(job, file.get()))

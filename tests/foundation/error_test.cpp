@@ -94,6 +94,16 @@ TEST_F(ErrorChain, FixedMessages)
     }
 }
 
+TEST_F(ErrorChain, WriteFailureWithTheSystemsReason)
+{
+    kv_error_set("earlier");
+    kv_error_set_file_io_writing_errno(ENOSPC);
+    EXPECT_EQ(std::string(kv_error_get()), std::string("File I/O error when writing to file.\n\nError ") +
+                                               std::to_string(ENOSPC) + ": " + g_strerror(ENOSPC));
+    kv_error_set_file_io_writing_errno(0);
+    EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
+}
+
 TEST_F(ErrorChain, CairoStatusTexts)
 {
     struct Case {

@@ -133,7 +133,7 @@ TEST_F(FileUtil, FprintfReportsAFailedWrite)
     FILE* file = fopen(dir.file("f").c_str(), "rb");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(kv_util_fprintf(file, "%d", 42), 0);
-    EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("File I/O error when writing to file.", EBADF));
     fclose(file);
 }
 

@@ -8,11 +8,17 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -467,20 +473,37 @@ TEST_F(FsUtils, AtomicWriteReplacesAndKeepsTheOldMode)
     EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "old.xml"}));
 }
 
+// Saves write named temporary files for one scope, as on file systems
+// without files that have no name.
+class NamedTempFiles {
+public:
+    NamedTempFiles() { kv_fs_utils_use_unnamed_temp_files(0); }
+    ~NamedTempFiles() { kv_fs_utils_use_unnamed_temp_files(1); }
+    NamedTempFiles(const NamedTempFiles&) = delete;
+    NamedTempFiles& operator=(const NamedTempFiles&) = delete;
+};
+
 TEST_F(FsUtils, DiscardedSaveLeavesTheOldFileAndNoTemporaryFile)
 {
     std::string path = dir.file("doc");
     kvtest::write_file(path, "old");
-    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
-    ASSERT_NE(save, nullptr);
-    fputs("half of the new", save->file);
-    fflush(save->file);
-    // While the save runs, listings do not show its temporary file.
-    EXPECT_TRUE(kvtest::file_exists(save->temp_path));
-    EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "doc"}));
-    kv_fs_utils_atomic_file_discard(save);
-    EXPECT_EQ(kvtest::read_file(path), "old");
-    EXPECT_EQ(raw_entry_count(dir.path()), 1);
+    for (bool named : {false, true}) {
+        std::optional<NamedTempFiles> named_files;
+        if (named)
+            named_files.emplace();
+        KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+        ASSERT_NE(save, nullptr);
+        fputs("half of the new", save->file);
+        fflush(save->file);
+        // While the save runs, the file it writes has no name, or one that
+        // listings do not show.
+        EXPECT_EQ(save->temp_path != nullptr, named);
+        EXPECT_EQ(raw_entry_count(dir.path()), named ? 2 : 1);
+        EXPECT_EQ(list_folder(dir.path()), (std::vector<std::string>{".", "..", "doc"}));
+        kv_fs_utils_atomic_file_discard(save);
+        EXPECT_EQ(kvtest::read_file(path), "old");
+        EXPECT_EQ(raw_entry_count(dir.path()), 1);
+    }
     kv_fs_utils_atomic_file_discard(nullptr);
 }
 
@@ -510,14 +533,13 @@ TEST_F(FsUtils, CommitReportsAFullDisk)
     kvtest::write_file(path, "old");
     KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
     ASSERT_NE(save, nullptr);
-    std::string temp_path = save->temp_path;
     fclose(save->file);
     save->file = full;
     fputs("new", save->file);
     EXPECT_EQ(kv_fs_utils_atomic_file_commit(save), 0);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot close file.", ENOSPC));
     EXPECT_EQ(kvtest::read_file(path), "old");
-    EXPECT_FALSE(kvtest::file_exists(temp_path));
+    EXPECT_EQ(raw_entry_count(dir.path()), 1);
 }
 
 // Exclusive and backed-up commits
@@ -605,6 +627,226 @@ TEST_F(FsUtils, FailedCommitWithBackupChangesNeitherFile)
     ASSERT_EQ(kv_fs_utils_atomic_file_commit_with_backup(save, backup.c_str()), 1) << kv_error_get();
     EXPECT_EQ(kvtest::read_file(path), "new");
     EXPECT_EQ(raw_entry_count(dir.path()), 2);
+}
+
+// Saves that are killed
+
+// A forked child that runs `work`, tells the parent whether it succeeded and
+// then waits to be killed.
+class PausedChild {
+public:
+    explicit PausedChild(const std::function<bool()>& work)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            char answer = work() ? 'y' : 'n';
+            if (write(fds[1], &answer, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        close(fds[1]);
+        char answer = 0;
+        ready_ = pid_ > 0 && read(fds[0], &answer, 1) == 1 && answer == 'y';
+        close(fds[0]);
+    }
+    ~PausedChild() { kill(); }
+    PausedChild(const PausedChild&) = delete;
+    PausedChild& operator=(const PausedChild&) = delete;
+
+    bool ready() const { return ready_; }
+    void kill()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// Starts a save of `path` in a child and writes `length` bytes, flushed to
+// disk when `synced`; the child then waits in the middle of the save.
+bool start_save(const std::string& path, size_t length, bool synced)
+{
+    KvAtomicFile* save = kv_fs_utils_atomic_file_open(path.c_str(), 0644);
+    if (!save)
+        return false;
+    std::string block(65536, 'n');
+    for (size_t done = 0; done < length; done += block.size()) {
+        if (fwrite(block.data(), 1, std::min(block.size(), length - done), save->file) == 0)
+            return false;
+    }
+    return !synced || (fflush(save->file) == 0 && fsync(fileno(save->file)) == 0);
+}
+
+TEST_F(FsUtils, AKilledSaveLeavesNothingBehind)
+{
+    struct Case {
+        size_t length;
+        bool synced;
+    } cases[] = {{0, false}, {100, false}, {3 << 20, false}, {3 << 20, true}};
+    std::string path = dir.file("doc.kavelstrom");
+    kvtest::write_file(path, "old");
+    for (const Case& c : cases) {
+        PausedChild child([&] { return start_save(path, c.length, c.synced); });
+        ASSERT_TRUE(child.ready()) << c.length;
+        child.kill();
+        EXPECT_EQ(kvtest::folder_entries(dir.path()), std::vector<std::string>{"doc.kavelstrom"}) << c.length;
+        EXPECT_EQ(kvtest::read_file(path), "old");
+    }
+}
+
+// The hidden entries beside `path`'s file that are not in `before`.
+std::vector<std::string> new_entries(const std::string& folder, const std::vector<std::string>& before)
+{
+    std::vector<std::string> added;
+    for (const std::string& name : kvtest::folder_entries(folder)) {
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            added.push_back(name);
+    }
+    return added;
+}
+
+TEST_F(FsUtils, NamedLeftOversOfEndedWritersGoWithTheNextSave)
+{
+    NamedTempFiles named_files;
+    std::string path = dir.file("doc.kavelstrom");
+    kvtest::write_file(path, "old");
+    // An earlier save's leftover of unknown origin stays.
+    kvtest::write_file(dir.file(".kvtmp-a1B2c3"), "unknown");
+
+    std::vector<std::string> before = kvtest::folder_entries(dir.path());
+    PausedChild killed([&] { return start_save(path, 1000, true); });
+    ASSERT_TRUE(killed.ready());
+    killed.kill();
+    std::vector<std::string> killed_files = new_entries(dir.path(), before);
+    ASSERT_EQ(killed_files.size(), 1u);
+    const std::string killed_file = killed_files[0];
+
+    // Names are ".kvtmp-<pid>-<start>-<random>-<host>": the same writer on
+    // another host, and a running process (this one) that started at
+    // another time than the writer.
+    const std::string other_host = killed_file + "x";
+    const std::string after_pid = killed_file.substr(killed_file.find('-', 7));
+    const std::string reused_pid = ".kvtmp-" + std::to_string(getpid()) + after_pid;
+    kvtest::write_file(dir.file(other_host), "other host");
+    kvtest::write_file(dir.file(reused_pid), "reused process ID");
+
+    before = kvtest::folder_entries(dir.path());
+    PausedChild running([&] { return start_save(path, 1000, true); });
+    ASSERT_TRUE(running.ready());
+    std::vector<std::string> running_files = new_entries(dir.path(), before);
+    ASSERT_EQ(running_files.size(), 1u);
+
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "new", 3, 0644), 1) << kv_error_get();
+    std::vector<std::string> expected = {".kvtmp-a1B2c3", other_host, running_files[0], "doc.kavelstrom"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kvtest::folder_entries(dir.path()), expected);
+
+    running.kill();
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "newer", 5, 0644), 1) << kv_error_get();
+    expected = {".kvtmp-a1B2c3", other_host, "doc.kavelstrom"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kvtest::folder_entries(dir.path()), expected);
+    EXPECT_EQ(kvtest::read_file(path), "newer");
+}
+
+TEST_F(FsUtils, NamedTemporaryFilesCommitLikeUnnamedOnes)
+{
+    NamedTempFiles named_files;
+    std::string path = dir.file("x.lock");
+    ASSERT_EQ(kv_fs_utils_write_new_file_atomically(path.c_str(), "first", 5, 0644), 1) << kv_error_get();
+    EXPECT_EQ(kv_fs_utils_write_new_file_atomically(path.c_str(), "second", 6, 0644), 0);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot rename file/folder.", EEXIST));
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "third", 5, 0644), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(path), "third");
+    EXPECT_EQ(raw_entry_count(dir.path()), 1);
+}
+
+// Saves through symbolic links
+
+TEST_F(FsUtils, SavingThroughALinkReplacesTheFileItLeadsTo)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+        std::string file;                                         // where the links lead
+    };
+    const std::string elsewhere = dir.file("elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    const Case cases[] = {
+        {"relative", {{"doc", "real"}}, "real"},
+        {"into another folder", {{"doc", elsewhere + "/real"}}, "elsewhere/real"},
+        {"chain", {{"doc", "middle"}, {"middle", "elsewhere/real"}}, "elsewhere/real"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file(c.file);
+        kvtest::write_file(file, "old");
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        for (const auto& [link, held] : c.links)
+            ASSERT_EQ(symlink(held.c_str(), dir.file(link).c_str()), 0) << c.name;
+        std::vector<std::string> entries = kvtest::folder_entries(dir.path());
+        std::vector<std::string> entries_elsewhere = kvtest::folder_entries(elsewhere);
+
+        ASSERT_EQ(kv_fs_utils_write_file_atomically(dir.file("doc").c_str(), "new", 3, 0600), 1) << kv_error_get();
+        EXPECT_EQ(kvtest::read_file(file), "new") << c.name;
+        for (const auto& [link, held] : c.links) {
+            std::error_code error;
+            EXPECT_EQ(std::filesystem::read_symlink(dir.file(link), error), held) << c.name;
+        }
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+        EXPECT_EQ(kvtest::folder_entries(dir.path()), entries) << c.name;
+        EXPECT_EQ(kvtest::folder_entries(elsewhere), entries_elsewhere) << c.name;
+
+        for (const auto& [link, held] : c.links)
+            ASSERT_EQ(unlink(dir.file(link).c_str()), 0);
+        ASSERT_EQ(unlink(file.c_str()), 0);
+    }
+}
+
+TEST_F(FsUtils, SavingKeepsOwnerAndGroupWhereTheUserMay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    const std::string path = dir.file("doc");
+    kvtest::write_file(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(kv_fs_utils_write_file_atomically(path.c_str(), "new", 3, 0600), 1) << kv_error_get();
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+
+    // A user who may not give the file to its owner still saves it.
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        // The folder is reached before the user changes.
+        if (chdir(dir.path().c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 ||
+            setuid(65534) != 0)
+            _exit(10);
+        _exit(kv_fs_utils_write_file_atomically("doc", "newer", 5, 0600) ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(kvtest::read_file(path), "newer");
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
 }
 
 }  // namespace

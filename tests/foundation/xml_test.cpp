@@ -131,7 +131,7 @@ TEST(XmlHandWritten, WriteFailureIsReported)
     // stdio buffers: the failure shows on the first write that reaches the file.
     std::string long_text(65536, 'x');
     EXPECT_FALSE(kv_xml_write_string(file.get(), long_text.c_str()));
-    EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("File I/O error when writing to file.", EBADF));
     EXPECT_FALSE(kv_xml_write_tabs(file.get(), 1));
 }
 

@@ -706,7 +706,7 @@ TEST_F(FailedSave, DiskFull)
             result = save();
         }
         EXPECT_EQ(result, 0) << limit;
-        EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.") << limit;
+        EXPECT_EQ(kv_error_get(), kvtest::errno_message("File I/O error when writing to file.", EFBIG)) << limit;
         expect_old_file_alone();
     }
 }

@@ -536,7 +536,7 @@ TEST_F(TemplateFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
         written = kv_template_io_write_to_file(large.get(), path().c_str());
     }
     EXPECT_EQ(written, 0);
-    EXPECT_STREQ(kv_error_get(), "File I/O error when writing to file.");
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("File I/O error when writing to file.", EFBIG));
     EXPECT_EQ(kvtest::read_file(path()), old);
     EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"painting.template"});
 

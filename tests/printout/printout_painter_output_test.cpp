@@ -123,7 +123,9 @@ TEST_F(PainterPdf, AFileThatCannotBeWrittenLeavesTheOldOneAlone)
     write_file(dir_.file("old.pdf"), "old");
     {
         FileSizeLimit limit(200);
-        EXPECT_NE(pdf(report(paragraph(numbered_words("w", 500))), {}, "old.pdf"), "");
+        // The system's reason comes below cairo's text.
+        EXPECT_EQ(pdf(report(paragraph(numbered_words("w", 5000))), {}, "old.pdf"),
+                  errno_message("Error writing data.", EFBIG));
     }
     EXPECT_EQ(read_file(dir_.file("old.pdf")), "old");
     std::vector<std::string> names;
