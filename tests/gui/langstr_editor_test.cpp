@@ -28,7 +28,9 @@ protected:
     void SetUpGtk() override
     {
         WindowStackTest::SetUpGtk();
-        settings = kvtest::settings_with({"en-uk", "sv", "de-de"});
+        // Languages without spell-check dictionaries: loading one takes
+        // seconds under the sanitizers. Spell checking has its own test.
+        settings = kvtest::settings_with({"fi", "it", "nl-be"});
     }
 
     // An editor in a shown window, below a button before it and above one
@@ -108,18 +110,18 @@ protected:
     int shrunk_count = 0;
 };
 
-const char english[] = "English/United Kingdom [en-uk]";
-const char swedish[] = "Swedish [sv]";
-const char german[] = "German/Germany [de-de]";
+const char finnish[] = "Finnish [fi]";
+const char italian[] = "Italian [it]";
+const char dutch[] = "Dutch/Belgium [nl-be]";
 
 TEST_F(LangstrEditorTest, ShowsOneRowPerTranslationAndReadsThemBack)
 {
-    const Nodes texts = {{"en-uk", "Crack"}, {"sv", "Spricka p\xe5 kanten"}};
+    const Nodes texts = {{"fi", "Crack"}, {"it", "Spricka p\xe5 kanten"}};
     for (int multi_line : {0, 1}) {
         SCOPED_TRACE(multi_line ? "multi-line" : "single line");
         KvLangstrEditor* editor = make(multi_line, texts);
         ASSERT_EQ(rows(editor).size(), 2u);
-        EXPECT_EQ(languages(editor), (std::vector<std::string>{english, swedish}));
+        EXPECT_EQ(languages(editor), (std::vector<std::string>{finnish, italian}));
         EXPECT_EQ(text_of(editor), texts);
         EXPECT_EQ(kv_langstr_editor_has_locked_texts(editor), 0);
         for (LangstrEditorRow* row : rows(editor)) {
@@ -144,45 +146,45 @@ TEST_F(LangstrEditorTest, NewRowsPreselectTheFirstFreePreferredLanguage)
 {
     KvLangstrEditor* editor = make(0, {});
     ASSERT_EQ(rows(editor).size(), 1u);
-    EXPECT_EQ(languages(editor), std::vector<std::string>{english});
+    EXPECT_EQ(languages(editor), std::vector<std::string>{finnish});
     // The only row cannot be removed.
     EXPECT_FALSE(gtk_widget_get_sensitive(rows(editor)[0]->remove_button));
     EXPECT_EQ(text_of(editor), Nodes{});
 
     gtk_button_clicked(GTK_BUTTON(editor->add_button));
     gtk_button_clicked(GTK_BUTTON(editor->add_button));
-    EXPECT_EQ(languages(editor), (std::vector<std::string>{english, swedish, german}));
+    EXPECT_EQ(languages(editor), (std::vector<std::string>{finnish, italian, dutch}));
     // Every preferred language taken: the first entry.
     gtk_button_clicked(GTK_BUTTON(editor->add_button));
-    EXPECT_EQ(languages(editor), (std::vector<std::string>{english, swedish, german, english}));
+    EXPECT_EQ(languages(editor), (std::vector<std::string>{finnish, italian, dutch, finnish}));
 }
 
-TEST_F(LangstrEditorTest, AddedRowAfterEnglishAndSwedishGetsGerman)
+TEST_F(LangstrEditorTest, AddedRowAfterTwoTranslationsGetsTheThirdLanguage)
 {
-    KvLangstrEditor* editor = make(1, {{"en-uk", "Crack"}, {"sv", "Spricka"}});
+    KvLangstrEditor* editor = make(1, {{"fi", "Crack"}, {"it", "Spricka"}});
     gtk_button_clicked(GTK_BUTTON(editor->add_button));
     ASSERT_EQ(rows(editor).size(), 3u);
-    EXPECT_EQ(language(rows(editor)[2]), german);
+    EXPECT_EQ(language(rows(editor)[2]), dutch);
 }
 
 TEST_F(LangstrEditorTest, LanguageOutsideThePreferredOnesIsKept)
 {
-    KvLangstrEditor* editor = make(0, {{"fr-fr", "Fissure"}, {"", "Crack"}});
+    KvLangstrEditor* editor = make(0, {{"no", "Fissure"}, {"", "Crack"}});
     std::vector<LangstrEditorRow*> r = rows(editor);
-    EXPECT_EQ(language(r[0]), "French/France [fr-fr]");
+    EXPECT_EQ(language(r[0]), "Norwegian [no]");
     EXPECT_EQ(entry_count(r[0]), 4);
     EXPECT_EQ(language(r[1]), "Undefined");
     EXPECT_EQ(entry_count(r[1]), 4);
-    EXPECT_EQ(text_of(editor), (Nodes{{"fr-fr", "Fissure"}, {"", "Crack"}}));
+    EXPECT_EQ(text_of(editor), (Nodes{{"no", "Fissure"}, {"", "Crack"}}));
 }
 
 TEST_F(LangstrEditorTest, WithoutPreferredLanguagesRowsAreUndefined)
 {
     settings = kvtest::settings_with({});
-    KvLangstrEditor* editor = make(0, {{"sv", "Spricka"}});
+    KvLangstrEditor* editor = make(0, {{"it", "Spricka"}});
     gtk_button_clicked(GTK_BUTTON(editor->add_button));
     std::vector<LangstrEditorRow*> r = rows(editor);
-    EXPECT_EQ(language(r[0]), swedish);
+    EXPECT_EQ(language(r[0]), italian);
     EXPECT_EQ(entry_count(r[0]), 2);
     EXPECT_EQ(language(r[1]), "Undefined");
     EXPECT_EQ(entry_count(r[1]), 1);
@@ -190,22 +192,22 @@ TEST_F(LangstrEditorTest, WithoutPreferredLanguagesRowsAreUndefined)
 
 TEST_F(LangstrEditorTest, TwoTextsInOneLanguageCannotBeRead)
 {
-    KvLangstrEditor* editor = make(0, {{"en-uk", "Crack"}, {"sv", "Spricka"}});
+    KvLangstrEditor* editor = make(0, {{"fi", "Crack"}, {"it", "Spricka"}});
     LangstrEditorRow* second = rows(editor)[1];
     gtk_combo_box_set_active(GTK_COMBO_BOX(second->language_box), 0);
     Langstr result;
     EXPECT_EQ(kv_langstr_editor_get_text(editor, result.out()), 0);
     EXPECT_EQ(result.get(), nullptr);
-    EXPECT_STREQ(kv_error_get(), "Each language may only appear once. Language \"en-uk\" appears several times.");
+    EXPECT_STREQ(kv_error_get(), "Each language may only appear once. Language \"fi\" appears several times.");
 
     set_text(second, "");
-    EXPECT_EQ(text_of(editor), (Nodes{{"en-uk", "Crack"}}));
+    EXPECT_EQ(text_of(editor), (Nodes{{"fi", "Crack"}}));
 }
 
 TEST_F(LangstrEditorTest, LockedRowsAreReadOnly)
 {
-    const Nodes locked = {{"sv", "Spricka"}, {"", "Bruise"}};
-    KvLangstrEditor* editor = make(0, {{"en-uk", "Crack"}, {"sv", "Spricka"}, {"", "Bruise"}}, &locked);
+    const Nodes locked = {{"it", "Spricka"}, {"", "Bruise"}};
+    KvLangstrEditor* editor = make(0, {{"fi", "Crack"}, {"it", "Spricka"}, {"", "Bruise"}}, &locked);
     EXPECT_EQ(kv_langstr_editor_has_locked_texts(editor), 1);
     std::vector<LangstrEditorRow*> r = rows(editor);
     struct Expected {
@@ -228,16 +230,16 @@ TEST_F(LangstrEditorTest, LockedRowsAreReadOnly)
     // Clearing keeps the locked rows only.
     kv_langstr_editor_clear(editor);
     EXPECT_EQ(shrunk_count, 1);
-    EXPECT_EQ(text_of(editor), (Nodes{{"sv", "Spricka"}, {"", "Bruise"}}));
+    EXPECT_EQ(text_of(editor), (Nodes{{"it", "Spricka"}, {"", "Bruise"}}));
 }
 
 TEST_F(LangstrEditorTest, LockedTextsWithoutRowsBreakTheEditor)
 {
-    const Nodes cases[] = {{{"de-de", "Riss"}}, {{"", "Dent"}}};
+    const Nodes cases[] = {{{"nl-be", "Riss"}}, {{"", "Dent"}}};
     for (const Nodes& locked : cases) {
         SCOPED_TRACE(locked[0].first);
         kvtest::MessageSeam messages;
-        KvLangstrEditor* editor = make(0, {{"en-uk", "Crack"}}, &locked);
+        KvLangstrEditor* editor = make(0, {{"fi", "Crack"}}, &locked);
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
         EXPECT_EQ(messages.messages[0].text, ui_error);
@@ -250,11 +252,11 @@ TEST_F(LangstrEditorTest, LockedTextsWithoutRowsBreakTheEditor)
 
 TEST_F(LangstrEditorTest, RemovingARowEmitsShrunk)
 {
-    KvLangstrEditor* editor = make(1, {{"en-uk", "Crack"}, {"sv", "Spricka"}});
+    KvLangstrEditor* editor = make(1, {{"fi", "Crack"}, {"it", "Spricka"}});
     kvtest::MessageSeam messages;
     gtk_button_clicked(GTK_BUTTON(rows(editor)[0]->remove_button));
     EXPECT_EQ(shrunk_count, 1);
-    EXPECT_EQ(text_of(editor), (Nodes{{"sv", "Spricka"}}));
+    EXPECT_EQ(text_of(editor), (Nodes{{"it", "Spricka"}}));
     EXPECT_FALSE(gtk_widget_get_sensitive(rows(editor)[0]->remove_button));
     guint table_rows = 0;
     g_object_get(editor->table, "n-rows", &table_rows, nullptr);
@@ -271,21 +273,23 @@ TEST_F(LangstrEditorTest, RemovingARowEmitsShrunk)
 
 TEST_F(LangstrEditorTest, ClearingEmptiesTheFirstRowAndRemovesTheRest)
 {
-    KvLangstrEditor* editor = make(0, {{"sv", "Spricka"}, {"en-uk", "Crack"}, {"de-de", "Riss"}});
+    KvLangstrEditor* editor = make(0, {{"it", "Spricka"}, {"fi", "Crack"}, {"nl-be", "Riss"}});
     kv_langstr_editor_clear(editor);
     EXPECT_EQ(shrunk_count, 2);
     ASSERT_EQ(rows(editor).size(), 1u);
-    EXPECT_EQ(language(rows(editor)[0]), english);
+    EXPECT_EQ(language(rows(editor)[0]), finnish);
     EXPECT_EQ(text_of(editor), Nodes{});
 }
 
 TEST_F(LangstrEditorTest, SpellCheckingFollowsTheRowLanguage)
 {
     // en-uk and sv have dictionaries; "sw" maps to one that is not
-    // installed, the empty tag to none at all.
+    // installed, "fi" and the empty tag to none at all.
     for (int multi_line : {0, 1}) {
         SCOPED_TRACE(multi_line ? "multi-line" : "single line");
+        settings = kvtest::settings_with({"en-uk", "sv", "fi"});
         KvLangstrEditor* editor = make(multi_line, {{"en-uk", "Crack"}, {"sw", "Ufa"}, {"", "Dent"}});
+        // The checker's language, "off" without inline checking.
         auto checking = [&](LangstrEditorRow* row) -> std::string {
             GspellChecker* checker;
             bool on;
@@ -310,21 +314,26 @@ TEST_F(LangstrEditorTest, SpellCheckingFollowsTheRowLanguage)
         EXPECT_EQ(checking(r[0]), "en_GB");
         EXPECT_EQ(checking(r[1]), "off");
         EXPECT_EQ(checking(r[2]), "off");
-        // Swedish chosen in the last row: checked in Swedish, and the row's
-        // text has the focus.
-        gtk_combo_box_set_active(GTK_COMBO_BOX(r[2]->language_box), 1);
-        EXPECT_EQ(checking(r[2]), "sv_SE");
-        EXPECT_EQ(focus(), r[2]->text_widget);
-        gtk_combo_box_set_active(GTK_COMBO_BOX(r[0]->language_box), 3);
+        if (!multi_line) {
+            // From one dictionary to another (each load takes seconds under
+            // the sanitizers: once is enough).
+            gtk_combo_box_set_active(GTK_COMBO_BOX(r[0]->language_box), 1);
+            EXPECT_EQ(checking(r[0]), "sv_SE");
+        }
+        // A language without dictionary switches checking off; the row's
+        // text gets the focus.
+        gtk_widget_grab_focus(r[1]->text_widget);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(r[0]->language_box), 2);
         EXPECT_EQ(checking(r[0]), "off");
+        EXPECT_EQ(focus(), r[0]->text_widget);
         gtk_widget_destroy(window);
     }
 }
 
 TEST_F(LangstrEditorTest, TabAndArrowsMoveBetweenTheRowsTexts)
 {
-    const Nodes locked = {{"de-de", "Riss"}};
-    KvLangstrEditor* editor = make(0, {{"en-uk", "Crack"}, {"sv", "Spricka"}, {"de-de", "Riss"}, {"fr-fr", "Fissure"}},
+    const Nodes locked = {{"nl-be", "Riss"}};
+    KvLangstrEditor* editor = make(0, {{"fi", "Crack"}, {"it", "Spricka"}, {"nl-be", "Riss"}, {"no", "Fissure"}},
                                    &locked);
     std::vector<LangstrEditorRow*> r = rows(editor);
     // GTK moves the focus between widgets only in the active window.
@@ -372,7 +381,7 @@ TEST_F(LangstrEditorTest, TabAndArrowsMoveBetweenTheRowsTexts)
 
 TEST_F(LangstrEditorTest, ShowAllShowsOnlyTheEditor)
 {
-    KvLangstrEditor* editor = make(0, {{"en-uk", "Crack"}});
+    KvLangstrEditor* editor = make(0, {{"fi", "Crack"}});
     gtk_widget_hide(GTK_WIDGET(editor));
     gtk_widget_hide(rows(editor)[0]->language_box);
     gtk_widget_show_all(window);
