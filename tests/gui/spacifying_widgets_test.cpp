@@ -121,29 +121,6 @@ TEST_F(SpacifyingWidgets, TextViewKeepsLineBreaks)
     EXPECT_EQ(latin1_of(view), "caf\xe9 bar\nnext");
 }
 
-// A key press as the keyboard sends it to the focused window.
-void press_key(GtkWidget* window, guint keyval, GdkModifierType state)
-{
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    event->key.state = state;
-    GdkKeymapKey* keys = nullptr;
-    int n_keys = 0;
-    GdkDisplay* display = gtk_widget_get_display(window);
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n_keys) &&
-        n_keys > 0) {
-        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-        event->key.group = static_cast<guint8>(keys[0].group);
-    }
-    g_free(keys);
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-}
-
 TEST_F(SpacifyingWidgets, TabMovesTheFocusInsteadOfTyping)
 {
     GtkWidget* window = new_window();
@@ -171,7 +148,7 @@ TEST_F(SpacifyingWidgets, TabMovesTheFocusInsteadOfTyping)
     for (const auto& c : cases) {
         gtk_widget_grab_focus(widget);
         ASSERT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), widget);
-        press_key(window, c.keyval, c.state);
+        kvtest::press_key(window, c.keyval, c.state);
         if (c.focus) {
             EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(window)), c.focus) << gdk_keyval_name(c.keyval);
         }
@@ -179,7 +156,7 @@ TEST_F(SpacifyingWidgets, TabMovesTheFocusInsteadOfTyping)
     }
     // Other keys reach the text view.
     gtk_widget_grab_focus(widget);
-    press_key(window, GDK_KEY_End, GdkModifierType(0));
+    kvtest::press_key(window, GDK_KEY_End, GdkModifierType(0));
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
     GtkTextIter cursor;
     gtk_text_buffer_get_iter_at_mark(buffer, &cursor, gtk_text_buffer_get_insert(buffer));

@@ -277,6 +277,58 @@ void call_in_click(GtkWidget* widget, std::function<void()> action)
     gdk_event_free(press);
 }
 
+namespace {
+
+// The popup menu on screen, or NULL.
+GtkWidget* shown_menu()
+{
+    GtkWidget* found = nullptr;
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l && !found; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (child && GTK_IS_MENU(child) && gtk_widget_get_mapped(child) &&
+            gtk_widget_get_allocated_width(child) > 1)
+            found = child;
+    }
+    g_list_free(toplevels);
+    return found;
+}
+
+}  // namespace
+
+void call_when_menu_shown(std::function<void(GtkWidget* menu)> action)
+{
+    call_when_idle([action] {
+        if (GtkWidget* menu = shown_menu())
+            action(menu);
+        else
+            call_when_menu_shown(action);
+    });
+}
+
+void press_key(GtkWidget* widget, guint keyval, GdkModifierType state)
+{
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    GdkDisplay* display = gdk_window_get_display(window);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    event->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    int n_keys = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &n_keys) &&
+        n_keys > 0) {
+        event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+        event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    g_free(keys);
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 ForeignPointerGrab::ForeignPointerGrab()
 {
     Display* display = XOpenDisplay(nullptr);

@@ -73,6 +73,16 @@ void call_when_idle(std::function<void()> action);
 // window must be realized.
 void call_in_click(GtkWidget* widget, std::function<void()> action);
 
+// Calls `action` from the main loop with the popup menu once one is on
+// screen: the way a test chooses from a menu that the code under test pops
+// up and runs in a loop of its own.
+void call_when_menu_shown(std::function<void(GtkWidget* menu)> action);
+
+// Sends a key press as the keyboard does to the widget's top-level window
+// (which must be realized), with the key's hardware code where the keymap
+// has one, so that key bindings match it.
+void press_key(GtkWidget* widget, guint keyval, GdkModifierType state = GdkModifierType(0));
+
 // Another X client holding the pointer grab for its lifetime, as a program
 // does while it shows a menu: this process's grabs fail meanwhile.
 class ForeignPointerGrab {
