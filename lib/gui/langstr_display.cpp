@@ -48,7 +48,6 @@ GtkWidget* kv_langstr_display_new(int width, int height)
     GtkWidget* text_view = kv_gui_add_text_view(GTK_WIDGET(self), 0);
     self->buffer = GTK_TEXT_BUFFER(g_object_ref(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_view))));
     gtk_text_buffer_create_tag(self->buffer, "bold", "weight", PANGO_WEIGHT_BOLD, nullptr);
-    gtk_widget_show(GTK_WIDGET(self));
     return GTK_WIDGET(self);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/langstr_display_window_gui.h"
 
 #include "gui/gui.h"
+#include "gui/gui_langstr_widgets.h"
 #include "gui/langstr_display.h"
 
 namespace {
@@ -18,8 +19,7 @@ void kv_langstr_display_window_run(KvWindowStack* stack, const KvLangstr* langst
     gui.window = kv_gui_create_window("Display multilingual text");
     gtk_window_set_position(GTK_WINDOW(gui.window), GTK_WIN_POS_CENTER_ON_PARENT);
     GtkWidget* vbox = kv_gui_add_vbox(gui.window, 1);
-    gui.display = kv_langstr_display_new(500, 200);
-    gtk_box_pack_start(GTK_BOX(vbox), gui.display, TRUE, TRUE, 0);
+    gui.display = kv_gui_pack_langstr_display(vbox, 500, 200);
     kv_langstr_display_set_text(KV_LANGSTR_DISPLAY(gui.display), langstr);
     if (note)
         kv_gui_pack_label(vbox, note, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "foundation/guards.h"
 #include "foundation/languages.h"
 #include "gui/gui.h"
+#include "gui/gui_shared_widgets.h"
 #include "gui/langstr_editor_rules.h"
 #include "gui/message.h"
 #include "gui/spacifying_entry.h"
@@ -259,15 +260,11 @@ bool add_row(KvLangstrEditor* editor, const KvLangstr* translation)
     if (editor->multi_line) {
         row->scrolled_window =
             held(kv_gui_create_scrolled_window(400, -1, GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC, GTK_SHADOW_IN));
-        row->text_widget = held(kv_spacifying_text_view_new());
-        gtk_widget_show(row->text_widget);
-        gtk_container_add(GTK_CONTAINER(row->scrolled_window), row->text_widget);
+        row->text_widget = held(kv_gui_add_spacifying_text_view(row->scrolled_window));
         row->remove_alignment = held(kv_gui_create_alignment_for_widget(row->remove_button, 0.0f, 1.0f, 0.0f, 0.0f));
     } else {
-        row->text_widget = held(kv_spacifying_entry_new(1));
-        gtk_widget_show(row->text_widget);
+        row->text_widget = held(kv_gui_create_spacifying_entry(1, nullptr, editor->activates_default));
         gtk_entry_set_width_chars(GTK_ENTRY(row->text_widget), 68);
-        gtk_entry_set_activates_default(GTK_ENTRY(row->text_widget), editor->activates_default != 0);
     }
     row->language_box = held(kv_gui_create_combo_box_text());
 
@@ -481,7 +478,6 @@ GtkWidget* kv_langstr_editor_new(KvWindowStack* stack, KvSettings* settings, int
     if (!langstr)
         add_row(editor, nullptr);
     g_signal_connect(editor, "focus-in-event", G_CALLBACK(on_focus_in), nullptr);
-    gtk_widget_show(GTK_WIDGET(editor));
     return GTK_WIDGET(editor);
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "gui/gui.h"
+#include "gui/gui_langstr_widgets.h"
 #include "gui/langstr_editor.h"
 #include "gui/langstr_editor_rules.h"
 #include "gui/message.h"
@@ -63,8 +64,7 @@ int kv_langstr_window_run(KvWindowStack* stack, KvSettings* settings, int multi_
     GtkWidget* vbox = kv_gui_add_vbox(gui.window, 1);
     kv_gui_pack_label_for_input_field(vbox, field_label ? field_label : "Text", !optional, 0.0f, 0.5f);
 
-    gui.editor = kv_langstr_editor_new(stack, settings, multi_line, *langstr, locked_langstr, 1);
-    gtk_box_pack_start(GTK_BOX(vbox), gui.editor, TRUE, TRUE, 0);
+    gui.editor = kv_gui_pack_langstr_editor(vbox, stack, settings, multi_line, *langstr, locked_langstr, 1);
     if (read_only)
         gtk_widget_set_sensitive(gui.editor, FALSE);
     g_signal_connect(gui.editor, "shrunk", G_CALLBACK(on_shrunk), &gui);

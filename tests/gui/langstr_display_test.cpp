@@ -1,5 +1,6 @@
 #include "gui/langstr_display.h"
 #include "gui/langstr_display_window_gui.h"
+#include "gui/gui_langstr_widgets.h"
 
 #include "foundation/langstr_test_helpers.h"
 #include "support/gtk_test_support.h"
@@ -85,6 +86,18 @@ TEST_F(LangstrDisplayTest, ShowsEachTranslationUnderItsBoldLanguage)
         EXPECT_EQ(buffer_text(buffer_of(display)), c.text);
         EXPECT_EQ(bold_runs(buffer_of(display)), c.bold);
     }
+}
+
+TEST_F(LangstrDisplayTest, PackedDisplayIsShownAndExpands)
+{
+    GtkWidget* box = keep(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    GtkWidget* display = kv_gui_pack_langstr_display(box, 500, 200);
+    ASSERT_TRUE(KV_IS_LANGSTR_DISPLAY(display));
+    EXPECT_TRUE(gtk_widget_get_visible(display));
+    gboolean expand = FALSE, fill = FALSE;
+    gtk_container_child_get(GTK_CONTAINER(box), display, "expand", &expand, "fill", &fill, nullptr);
+    EXPECT_TRUE(expand);
+    EXPECT_TRUE(fill);
 }
 
 TEST_F(LangstrDisplayTest, DestroyedDisplayHasNoBuffer)

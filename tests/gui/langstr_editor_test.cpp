@@ -3,6 +3,7 @@
 #include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/langstr_test_helpers.h"
+#include "gui/gui_langstr_widgets.h"
 #include "gui/spacifying_entry.h"
 #include "gui/spacifying_text_view.h"
 #include "support/dialog_seams.h"
@@ -130,6 +131,7 @@ TEST_F(LangstrEditorTest, ShowsOneRowPerTranslationAndReadsThemBack)
             if (multi_line) {
                 EXPECT_TRUE(KV_IS_SPACIFYING_TEXT_VIEW(row->text_widget));
                 EXPECT_EQ(gtk_widget_get_parent(row->text_widget), row->scrolled_window);
+                EXPECT_EQ(gtk_text_view_get_wrap_mode(GTK_TEXT_VIEW(row->text_widget)), GTK_WRAP_WORD_CHAR);
             } else {
                 EXPECT_TRUE(KV_IS_SPACIFYING_ENTRY(row->text_widget));
                 EXPECT_EQ(gtk_entry_get_width_chars(GTK_ENTRY(row->text_widget)), 68);
@@ -377,6 +379,19 @@ TEST_F(LangstrEditorTest, TabAndArrowsMoveBetweenTheRowsTexts)
     gtk_widget_grab_focus(r[0]->text_widget);
     move(GTK_DIR_TAB_BACKWARD);
     EXPECT_EQ(focus(), before);
+}
+
+TEST_F(LangstrEditorTest, PackedEditorIsShownAndDoesNotExpand)
+{
+    GtkWidget* box = keep(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    Langstr langstr(Nodes{{"fi", "Crack"}});
+    GtkWidget* editor = kv_gui_pack_langstr_editor(box, stack, settings.get(), 0, langstr.get(), nullptr, 1);
+    ASSERT_TRUE(KV_IS_LANGSTR_EDITOR(editor));
+    EXPECT_TRUE(gtk_widget_get_visible(editor));
+    gboolean expand = TRUE;
+    gtk_container_child_get(GTK_CONTAINER(box), editor, "expand", &expand, nullptr);
+    EXPECT_FALSE(expand);
+    EXPECT_EQ(text_of(KV_LANGSTR_EDITOR(editor)), (Nodes{{"fi", "Crack"}}));
 }
 
 TEST_F(LangstrEditorTest, ShowAllShowsOnlyTheEditor)
