@@ -7,7 +7,7 @@ PACKAGES="
 build-essential pkg-config cmake ninja-build
 libglib2.0-dev libgtk-3-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libfreetype-dev
 libxml2-dev libxslt1-dev libzip-dev libcsv-dev
-libjpeg62-turbo-dev libpng-dev libtiff-dev librsvg2-dev libgspell-1-dev
+libjpeg62-turbo-dev libpng-dev libtiff-dev librsvg2-dev libgspell-1-dev hunspell-en-gb hunspell-sv
 nettle-dev libgmp-dev libcups2-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth fonts-liberation fonts-dejavu-core ttf-bitstream-vera poppler-utils locales
