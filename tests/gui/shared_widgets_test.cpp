@@ -1,6 +1,7 @@
 #include "foundation/csv.h"
 #include "foundation/error.h"
 #include "foundation/gfx_image.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
 #include "foundation/resources.h"
 #include "gui/csv_status_bar.h"
