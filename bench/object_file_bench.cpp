@@ -190,6 +190,18 @@ void BM_Copy(benchmark::State& state)
         copy_file(source_path, target, false);
 }
 
+// Reading the whole file and throwing it away, as cat into /dev/null.
+void BM_Cat(benchmark::State& state)
+{
+    std::vector<char> buffer(128 * 1024);
+    for (auto _ : state) {
+        int in = open(source_path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (read(in, buffer.data(), buffer.size()) > 0) {
+        }
+        close(in);
+    }
+}
+
 void BM_CopyAndSync(benchmark::State& state)
 {
     const std::string target = folder + "/copy.kavelstrom";
@@ -283,6 +295,7 @@ void BM_Summary(benchmark::State& state)
 }
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Cat)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_CopyAndSync)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 BENCHMARK(BM_OpenPrefaulted)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
@@ -321,6 +334,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_Open", "BM_Copy");
     reporter.print_ratio("BM_OpenPrefaulted", "BM_Copy");
+    reporter.print_ratio("BM_Open", "BM_Cat");
     reporter.print_ratio("BM_Save", "BM_Copy");
     reporter.print_ratio("BM_Save", "BM_CopyAndSync");
     reporter.print_ratio("BM_Summary", "BM_Copy");
