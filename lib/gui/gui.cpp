@@ -3,11 +3,16 @@
 #include "foundation/error.h"
 #include "foundation/guards.h"
 #include "gui/css.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_util.h"
 
 #include <string.h>
 
 namespace {
+
+using kv::gui::added;
+using kv::gui::packed;
+using kv::gui::shown;
 
 constexpr int default_margin = 8;
 constexpr char program_version[] = "3.2.3";
@@ -18,24 +23,6 @@ constexpr auto shrink = GTK_SHRINK;
 int spacing_for(int spacing_flag)
 {
     return spacing_flag ? default_margin : 0;
-}
-
-GtkWidget* shown(GtkWidget* widget)
-{
-    gtk_widget_show(widget);
-    return widget;
-}
-
-GtkWidget* added(GtkWidget* container, GtkWidget* widget)
-{
-    gtk_container_add(GTK_CONTAINER(container), widget);
-    return widget;
-}
-
-GtkWidget* packed(GtkWidget* box, GtkWidget* widget, int expand)
-{
-    gtk_box_pack_start(GTK_BOX(box), widget, expand != 0, expand != 0, 0);
-    return widget;
 }
 
 GtkWidget* attached(GtkWidget* table, GtkWidget* widget, guint left, guint right, guint top, guint bottom,

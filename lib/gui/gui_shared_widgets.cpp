@@ -4,6 +4,7 @@
 #include "gui/csv_view.h"
 #include "gui/date_button.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/icon_button.h"
 #include "gui/langstr_picker.h"
 #include "gui/layout_picker.h"
@@ -16,23 +17,9 @@
 
 namespace {
 
-GtkWidget* shown(GtkWidget* widget)
-{
-    gtk_widget_show(widget);
-    return widget;
-}
-
-GtkWidget* added(GtkWidget* container, GtkWidget* widget)
-{
-    gtk_container_add(GTK_CONTAINER(container), widget);
-    return widget;
-}
-
-GtkWidget* packed(GtkWidget* box, GtkWidget* widget, int expand)
-{
-    gtk_box_pack_start(GTK_BOX(box), widget, expand != 0, expand != 0, 0);
-    return widget;
-}
+using kv::gui::added;
+using kv::gui::packed;
+using kv::gui::shown;
 
 GtkWidget* in_alignment(GtkWidget* box, int expand, float x_align, float y_align, float x_scale, float y_scale,
                         GtkWidget* widget)
