@@ -1,7 +1,8 @@
 // Opening and saving a large object file, each against a plain copy of the
-// same file in the same folder: 20 photographs of several MB, one report
-// type of 20 views with 5,000 marks drawn over 50 reports and carried
-// forward, so the reports hold about 127,000 mark appearances.
+// same file in the same folder and against reading it whole: 20
+// photographs of several MB, one report type of 20 views with 5,000 marks
+// drawn over 50 reports and carried forward, so the reports hold about
+// 127,000 mark appearances; with "--photographs", one report and no marks.
 
 #include "bench_support.h"
 #include "foundation/dlist.h"
@@ -31,6 +32,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -42,8 +44,10 @@ constexpr int image_count = 20;
 constexpr int distinct_images = 5;
 constexpr int image_width = 3264;
 constexpr int image_height = 2448;
-constexpr int report_count = 50;
-constexpr int marks_per_report = 100;  // 5,000 marks in all
+// "--photographs" leaves one report without marks: a file that is
+// almost all photographs.
+int report_count = 50;
+int marks_per_report = 100;  // 5,000 marks in all
 
 std::string folder;
 std::string source_path;
@@ -307,6 +311,10 @@ BENCHMARK(BM_Summary)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (argc > 1 && strcmp(argv[1], "--photographs") == 0) {
+        report_count = 1;
+        marks_per_report = 0;
+    }
     char* made = g_dir_make_tmp("kv-bench-XXXXXX", nullptr);
     folder = made;
     g_free(made);
