@@ -8,7 +8,9 @@
 //
 // Everything is in device units. Only the visible part of the decoded
 // photograph is wrapped (never copied), so the cost of scaling follows the
-// area drawn, not the size of the photograph.
+// area drawn, not the size of the photograph. The visible image is scaled
+// once, into a surface at device resolution, and every fill copies from
+// it, so knock-outs cost no more than copying the pixels they cover.
 
 #include <cairo.h>
 #include <glib.h>
@@ -22,6 +24,9 @@ enum {
 
 struct KvGfxBackground {
     cairo_pattern_t* pattern;  // over the visible part of the image, owned; NULL for none
+    cairo_pattern_t* device_image;  // the pattern's samples over the visible image
+                                    // rectangle, device-aligned, owned; NULL when it
+                                    // could not be made (fills then sample `pattern`)
     gint32 mode;               // KV_GFX_BACKGROUND_MODE_*
     double line_width;         // of the frame and band lines
     gint32 view_x;             // the view's top-left corner: area position minus origin
