@@ -298,6 +298,18 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
                                         gint32 view_width, gint32 view_height, const guint32* pixels,
                                         gint32 sides, gint32 frame, gint32 mount, gint32 mode, double line_width)
 {
+    return kv_gfx_background_init_reduced(area_x, area_y, area_width, area_height, origin_x, origin_y, drawn_width,
+                                          drawn_height, view_width, view_height, pixels, 0, 0, sides, frame, mount,
+                                          mode, line_width);
+}
+
+KvGfxBackground* kv_gfx_background_init_reduced(gint32 area_x, gint32 area_y, gint32 area_width,
+                                                gint32 area_height, gint32 origin_x, gint32 origin_y,
+                                                gint32 drawn_width, gint32 drawn_height, gint32 view_width,
+                                                gint32 view_height, const guint32* pixels, gint32 pixels_width,
+                                                gint32 pixels_height, gint32 sides, gint32 frame, gint32 mount,
+                                                gint32 mode, double line_width)
+{
     KvGfxBackground* bg = g_new0(KvGfxBackground, 1);
     bg->mode = mode;
     bg->line_width = line_width;
@@ -342,11 +354,17 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
     if (mode == KV_GFX_BACKGROUND_MODE_WHITE || !pixels || !sized || drawn_width <= 0 || drawn_height <= 0
         || pixel_width <= 0 || pixel_height <= 0 || pixel_width > INT_MAX || pixel_height > INT_MAX)
         return bg;
+    // A reduced decode stands for the whole image with fewer, larger pixels.
+    const bool reduced = pixels_width > 0 && pixels_height > 0;
+    const double per_pixel_x = reduced ? double(pixel_width) / pixels_width : 1;
+    const double per_pixel_y = reduced ? double(pixel_height) / pixels_height : 1;
+    const int columns_count = reduced ? pixels_width : int(pixel_width);
+    const int rows_count = reduced ? pixels_height : int(pixel_height);
     const SourceSpan columns = visible_source(image_left, image_width, left, right - left,
-                                              double(drawn_width) / view_width, int(pixel_width));
+                                              double(drawn_width) / view_width * per_pixel_x, columns_count);
     const SourceSpan rows = visible_source(image_top, image_height, top, bottom - top,
-                                           double(drawn_height) / view_height, int(pixel_height));
-    bg->pattern = create_image_pattern(bg, pixels, int(pixel_width), columns, rows);
+                                           double(drawn_height) / view_height * per_pixel_y, rows_count);
+    bg->pattern = create_image_pattern(bg, pixels, columns_count, columns, rows);
     if (bg->pattern)
         bg->device_image = create_device_image(bg);
     return bg;

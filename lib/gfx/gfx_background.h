@@ -57,6 +57,15 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
                                         gint32 origin_x, gint32 origin_y, gint32 drawn_width, gint32 drawn_height,
                                         gint32 view_width, gint32 view_height, const guint32* pixels,
                                         gint32 sides, gint32 frame, gint32 mount, gint32 mode, double line_width);
+// The same for a photograph decoded at a reduced size: `pixels` holds
+// pixels_width x pixels_height words that stand for the whole image. Zero
+// sizes mean the full size, as kv_gfx_background_init.
+KvGfxBackground* kv_gfx_background_init_reduced(gint32 area_x, gint32 area_y, gint32 area_width,
+                                                gint32 area_height, gint32 origin_x, gint32 origin_y,
+                                                gint32 drawn_width, gint32 drawn_height, gint32 view_width,
+                                                gint32 view_height, const guint32* pixels, gint32 pixels_width,
+                                                gint32 pixels_height, gint32 sides, gint32 frame, gint32 mount,
+                                                gint32 mode, double line_width);
 // Fills the current path (in the current fill rule) with the background:
 // bands, frame lines and image, within the frame-line rectangle. Works in
 // device space whatever the context's matrix; the context's state is kept.
