@@ -75,6 +75,9 @@ void kv_gfx_view_decodes_destroy(KvGfxViewDecodes* decodes)
 
 void kv_gfx_view_decodes_want(KvGfxViewDecodes* decodes, KvImage* image, int scale)
 {
+    // The shared full decode serves as it is.
+    if (scale == 1 && image->decompressed)
+        return;
     auto entry = std::find_if(decodes->images.begin(), decodes->images.end(),
                               [image](const ImageDecodes& e) { return e.image == image; });
     if (entry == decodes->images.end()) {

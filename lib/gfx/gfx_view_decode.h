@@ -19,7 +19,8 @@ struct KvGfxViewDecodes;
 KvGfxViewDecodes* kv_gfx_view_decodes_new(void);
 // NULL is allowed.
 void kv_gfx_view_decodes_destroy(KvGfxViewDecodes* decodes);
-// Asks for the image at a reduction; asking twice asks once.
+// Asks for the image at a reduction; asking twice asks once. An image
+// whose shared full decode exists is not decoded again at full size.
 void kv_gfx_view_decodes_want(KvGfxViewDecodes* decodes, KvImage* image, int scale);
 // Decodes what was asked for, one thread per image and up to as many
 // threads as processors (at most 4), as long as the buffers held fit the

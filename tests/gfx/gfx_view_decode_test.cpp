@@ -179,6 +179,12 @@ TEST(GfxViewRasterDecode, DecodesAheadGiveTheRastersTheyWouldHaveMade)
     EXPECT_TRUE(kv_gfx_view_decodes_find(decodes.get(), other.view->image, 2, &w, &h));
     EXPECT_EQ(w, 320);
     EXPECT_FALSE(kv_gfx_view_decodes_find(decodes.get(), other.view->image, 4, &w, &h));
+    // A shared full decode is not made twice.
+    kv::ImageDecompressedRef shared(kv_image_get_decompressed(other.view->image));
+    ASSERT_TRUE(shared);
+    kv_gfx_view_decodes_want(decodes.get(), other.view->image, 1);
+    kv_gfx_view_decodes_run(decodes.get());
+    EXPECT_FALSE(kv_gfx_view_decodes_find(decodes.get(), other.view->image, 1, &w, &h));
     for (double width : {300.0, 700.0, 1300.0}) {
         ViewImagePtr ahead = scene.raster(width, decodes.get());
         ViewImagePtr alone = scene.raster(width);
