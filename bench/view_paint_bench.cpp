@@ -2,7 +2,8 @@
 // with its bands fitted to a 1920 x 1080 surface at line scale 120, with
 // 2,000 marks (curves, hatched areas, ID labels with comment asterisks,
 // symbols and remark tags, each knocked out from the background), against
-// painting the background alone on the same surface.
+// the same paint with knock-outs switched off and against painting the
+// background alone on the same surface.
 
 #include "bench_support.h"
 
@@ -143,7 +144,8 @@ std::unique_ptr<KvGfxBackground, BackgroundDeleter> paint_background(cairo_t* cr
     return background;
 }
 
-void paint_marks(cairo_t* cr, const KvGfxBackground* background)
+// Knock-outs come from `knock_outs`, or are switched off when it is NULL.
+void paint_marks(cairo_t* cr, const KvGfxBackground* background, const KvGfxBackground* knock_outs)
 {
     const Scene& s = *scene;
     std::unique_ptr<KvMarkDisplayList, MarkListDeleter> list(kv_mark_display_list_new());
@@ -153,7 +155,7 @@ void paint_marks(cairo_t* cr, const KvGfxBackground* background)
     kv_gfx_background_make_clip_for_marks(cr, background);
     KV_DLIST_FOR(item, list->items_head) {
         kv_gfx_draw_mark(cr, s.file, item->mark_appearance, item->dimmed, item->erased, 0, s.scale(), s.scale(), 0,
-                         0, font_size, line_scale, background, 0);
+                         0, font_size, line_scale, knock_outs, 0);
     }
     cairo_restore(cr);
 }
@@ -172,20 +174,31 @@ void BM_PaintBackground(benchmark::State& state)
     }
 }
 
-void BM_PaintView(benchmark::State& state)
+void paint_view(benchmark::State& state, bool knock_outs)
 {
     Surface target;
     for (auto _ : state) {
         auto background = paint_background(target.cr.get());
-        paint_marks(target.cr.get(), background.get());
+        paint_marks(target.cr.get(), background.get(), knock_outs ? background.get() : nullptr);
         cairo_surface_flush(target.surface.get());
     }
     if (cairo_status(target.cr.get()) != CAIRO_STATUS_SUCCESS)
         state.SkipWithError(cairo_status_to_string(cairo_status(target.cr.get())));
 }
 
+void BM_PaintView(benchmark::State& state)
+{
+    paint_view(state, true);
+}
+
+void BM_PaintViewWithoutKnockOuts(benchmark::State& state)
+{
+    paint_view(state, false);
+}
+
 BENCHMARK(BM_PaintBackground)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_PaintView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_PaintViewWithoutKnockOuts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
 
@@ -198,7 +211,8 @@ int main(int argc, char** argv)
            made.drawn_height(), mark_count);
     kvbench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("BM_PaintView", "BM_PaintBackground");
+    reporter.print_ratio("BM_PaintView", "BM_PaintViewWithoutKnockOuts", 28);
+    reporter.print_ratio("BM_PaintView", "BM_PaintBackground", 28);
     if (reporter.times.count("BM_PaintView"))
         printf("Whole paint: %.1f ms\n", reporter.times["BM_PaintView"]);
     benchmark::Shutdown();

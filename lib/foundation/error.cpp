@@ -5,8 +5,10 @@
 
 namespace {
 
-char* error_text = nullptr;
-int did_run_out_of_memory = 0;
+// One chain per thread: work handed to other threads (decoding photographs
+// in parallel) leaves its messages there, never in the caller's chain.
+thread_local char* error_text = nullptr;
+thread_local int did_run_out_of_memory = 0;
 
 const char out_of_memory_text[] = "The program has run out of memory.";
 const char informative_out_of_memory_text[] =

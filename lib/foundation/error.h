@@ -5,8 +5,9 @@
 
 #include <string>
 
-// The process-wide error chain: one UTF-8 text in which every failing
-// function leaves its message, outer context in front of the first cause.
+// The error chain: one UTF-8 text in which every failing function leaves
+// its message, outer context in front of the first cause. Each thread has
+// its own; a thread that ends frees its text with kv_error_clear first.
 
 void kv_error_set(const char* text);
 void kv_error_append(const char* text);

@@ -95,6 +95,11 @@ void kv_image_destroy(KvImage* image)
 
 guint32* kv_image_decompress_to_pixels(KvImage* image, gint32* width, gint32* height)
 {
+    return kv_image_decompress_to_pixels_scaled(image, 1, width, height);
+}
+
+guint32* kv_image_decompress_to_pixels_scaled(KvImage* image, int scale_denominator, gint32* width, gint32* height)
+{
     *width = 0;
     *height = 0;
     if (fseeko(image->file, 0, SEEK_SET) != 0) {
@@ -102,7 +107,7 @@ guint32* kv_image_decompress_to_pixels(KvImage* image, gint32* width, gint32* he
         kv_error_append("I/O error seeking to start of temp file for image.");
         return nullptr;
     }
-    return kv_jpeg_decompress_from_file(image->file, width, height);
+    return kv_jpeg_decompress_scaled_from_file(image->file, scale_denominator, width, height);
 }
 
 KvImageDecompressed* kv_image_get_decompressed(KvImage* image)

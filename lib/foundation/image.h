@@ -46,6 +46,11 @@ void kv_image_destroy(KvImage* image);
 // "I/O error seeking to start of temp file for image." after the system's
 // text; decoding failures as the JPEG codec reports them.
 guint32* kv_image_decompress_to_pixels(KvImage* image, gint32* width, gint32* height);
+// The same, reduced in the decoder to 1 / `scale_denominator` (1, 2, 4 or
+// 8) of each side, rounded up. Touches the image's file only, so images
+// may be decoded on threads of their own, one thread per image.
+guint32* kv_image_decompress_to_pixels_scaled(KvImage* image, int scale_denominator, gint32* width,
+                                              gint32* height);
 // The shared decoded copy with its count raised by one, decoded first when
 // there is none; NULL on failure.
 KvImageDecompressed* kv_image_get_decompressed(KvImage* image);

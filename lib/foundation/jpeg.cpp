@@ -118,6 +118,7 @@ void init_source_manager(Source* source, KvInputStream* stream)
 struct DecodeJob {
     KvInputStream* stream;
     bool dimensions_only;
+    unsigned scale_denominator;  // 1, 2, 4 or 8; 0 counts as 1
     gint32 width;
     gint32 height;
     guint32* pixels;  // the caller frees these two
@@ -140,6 +141,10 @@ int run_decode(DecodeJob* job)
     cinfo.src = &source.base;
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = decode_color_space;
+    if (job->scale_denominator > 1) {
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = job->scale_denominator;
+    }
     jpeg_calc_output_dimensions(&cinfo);
     job->width = static_cast<gint32>(cinfo.output_width);
     job->height = static_cast<gint32>(cinfo.output_height);
@@ -261,6 +266,23 @@ guint32* decompress_and_destroy(KvInputStream* stream, gint32* width, gint32* he
     return kv_jpeg_decompress(stream, width, height);
 }
 
+guint32* decompress_scaled(KvInputStream* stream, unsigned scale_denominator, gint32* width, gint32* height)
+{
+    DecodeJob job{};
+    job.stream = stream;
+    job.scale_denominator = scale_denominator;
+    const int ok = run_decode(&job);
+    g_free(job.rows);
+    *width = ok ? job.width : 0;
+    *height = ok ? job.height : 0;
+    if (!ok) {
+        g_free(job.pixels);
+        kv_error_append("Failed decompressing JPEG image.");
+        return nullptr;
+    }
+    return job.pixels;
+}
+
 }  // namespace
 
 int kv_jpeg_check_signature(const void* data, gsize length)
@@ -274,18 +296,13 @@ int kv_jpeg_check_signature(const void* data, gsize length)
 
 guint32* kv_jpeg_decompress(KvInputStream* stream, gint32* width, gint32* height)
 {
-    DecodeJob job{};
-    job.stream = stream;
-    const int ok = run_decode(&job);
-    g_free(job.rows);
-    *width = ok ? job.width : 0;
-    *height = ok ? job.height : 0;
-    if (!ok) {
-        g_free(job.pixels);
-        kv_error_append("Failed decompressing JPEG image.");
-        return nullptr;
-    }
-    return job.pixels;
+    return decompress_scaled(stream, 1, width, height);
+}
+
+guint32* kv_jpeg_decompress_scaled_from_file(FILE* file, int scale_denominator, gint32* width, gint32* height)
+{
+    kv::InputStreamPtr stream(kv_input_stream_new_for_file(file));
+    return decompress_scaled(stream.get(), unsigned(scale_denominator), width, height);
 }
 
 guint32* kv_jpeg_decompress_from_file(FILE* file, gint32* width, gint32* height)

@@ -22,6 +22,9 @@ int kv_jpeg_check_signature(const void* data, gsize length);
 guint32* kv_jpeg_decompress(KvInputStream* stream, gint32* width, gint32* height);
 // From the file's current position; the file stays open.
 guint32* kv_jpeg_decompress_from_file(FILE* file, gint32* width, gint32* height);
+// The same, reduced in the decoder to 1 / `scale_denominator` (1, 2, 4 or
+// 8) of each side, rounded up: the DCT scaling averages what it leaves out.
+guint32* kv_jpeg_decompress_scaled_from_file(FILE* file, int scale_denominator, gint32* width, gint32* height);
 guint32* kv_jpeg_decompress_from_memory(const void* data, gsize length, gint32* width, gint32* height);
 guint32* kv_jpeg_decompress_from_zip_file_path(zip_t* archive, const char* path, gint32* width,
                                                gint32* height);

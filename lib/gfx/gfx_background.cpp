@@ -125,6 +125,42 @@ cairo_pattern_t* create_image_pattern(const KvGfxBackground* bg, const guint32* 
     return pattern;
 }
 
+// The pattern's samples over the visible image rectangle, scaled once into
+// a surface at device resolution: a fill then copies what the background
+// paint shows instead of sampling the photograph again. Cairo fits the
+// sampling transform to the device position of each fill, so the surface
+// keeps the device's own frame (it reaches from the device's corner, its
+// size bounded by the target's) to give the very samples of the paint.
+// NULL when the surface cannot be had; the fills then sample the pattern
+// as before, so the error chain is left alone.
+cairo_pattern_t* create_device_image(const KvGfxBackground* bg)
+{
+    if (bg->image_x < 0 || bg->image_y < 0)
+        return nullptr;
+    const gint64 width = gint64(bg->image_x) + bg->image_width;
+    const gint64 height = gint64(bg->image_y) + bg->image_height;
+    if (width > INT_MAX / 4 || height > INT_MAX)
+        return nullptr;
+    kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    kv::CairoPtr cr(cairo_create(surface.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(cr.get(), bg->pattern);
+    cairo_rectangle(cr.get(), bg->image_x, bg->image_y, bg->image_width, bg->image_height);
+    cairo_fill(cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cr.reset();
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface.get());
+    if (cairo_pattern_status(pattern) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(pattern);
+        return nullptr;
+    }
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
 // White bands and the black lines between them, relative to the view's
 // corner; the four corner squares of the sides band stay unpainted.
 void add_white_bands(Rectangles& r, const KvGfxBackground* bg)
@@ -192,14 +228,15 @@ void add_frame_lines(Rectangles& r, const KvGfxBackground* bg)
 // white when there is none; the path stays with `keep_path`.
 void fill_with_image(cairo_t* cr, const KvGfxBackground* bg, bool keep_path)
 {
-    if (!bg->pattern) {
+    cairo_pattern_t* image = bg->device_image ? bg->device_image : bg->pattern;
+    if (!image) {
         cairo_set_source_rgb(cr, 1, 1, 1);
     } else if (bg->mode == KV_GFX_BACKGROUND_MODE_MILKY) {
-        cairo_set_source(cr, bg->pattern);
+        cairo_set_source(cr, image);
         cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
     } else {
-        cairo_set_source(cr, bg->pattern);
+        cairo_set_source(cr, image);
     }
     if (keep_path)
         cairo_fill_preserve(cr);
@@ -260,6 +297,18 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
                                         gint32 view_width, gint32 view_height, const guint32* pixels,
                                         gint32 sides, gint32 frame, gint32 mount, gint32 mode, double line_width)
 {
+    return kv_gfx_background_init_reduced(area_x, area_y, area_width, area_height, origin_x, origin_y, drawn_width,
+                                          drawn_height, view_width, view_height, pixels, 0, 0, sides, frame, mount,
+                                          mode, line_width);
+}
+
+KvGfxBackground* kv_gfx_background_init_reduced(gint32 area_x, gint32 area_y, gint32 area_width,
+                                                gint32 area_height, gint32 origin_x, gint32 origin_y,
+                                                gint32 drawn_width, gint32 drawn_height, gint32 view_width,
+                                                gint32 view_height, const guint32* pixels, gint32 pixels_width,
+                                                gint32 pixels_height, gint32 sides, gint32 frame, gint32 mount,
+                                                gint32 mode, double line_width)
+{
     KvGfxBackground* bg = g_new0(KvGfxBackground, 1);
     bg->mode = mode;
     bg->line_width = line_width;
@@ -304,11 +353,19 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
     if (mode == KV_GFX_BACKGROUND_MODE_WHITE || !pixels || !sized || drawn_width <= 0 || drawn_height <= 0
         || pixel_width <= 0 || pixel_height <= 0 || pixel_width > INT_MAX || pixel_height > INT_MAX)
         return bg;
+    // A reduced decode stands for the whole image with fewer, larger pixels.
+    const bool reduced = pixels_width > 0 && pixels_height > 0;
+    const double per_pixel_x = reduced ? double(pixel_width) / pixels_width : 1;
+    const double per_pixel_y = reduced ? double(pixel_height) / pixels_height : 1;
+    const int columns_count = reduced ? pixels_width : int(pixel_width);
+    const int rows_count = reduced ? pixels_height : int(pixel_height);
     const SourceSpan columns = visible_source(image_left, image_width, left, right - left,
-                                              double(drawn_width) / view_width, int(pixel_width));
+                                              double(drawn_width) / view_width * per_pixel_x, columns_count);
     const SourceSpan rows = visible_source(image_top, image_height, top, bottom - top,
-                                           double(drawn_height) / view_height, int(pixel_height));
-    bg->pattern = create_image_pattern(bg, pixels, int(pixel_width), columns, rows);
+                                           double(drawn_height) / view_height * per_pixel_y, rows_count);
+    bg->pattern = create_image_pattern(bg, pixels, columns_count, columns, rows);
+    if (bg->pattern)
+        bg->device_image = create_device_image(bg);
     return bg;
 }
 
@@ -381,5 +438,7 @@ void kv_gfx_background_free(KvGfxBackground* background)
         return;
     if (background->pattern)
         cairo_pattern_destroy(background->pattern);
+    if (background->device_image)
+        cairo_pattern_destroy(background->device_image);
     g_free(background);
 }

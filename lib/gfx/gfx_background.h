@@ -8,7 +8,9 @@
 //
 // Everything is in device units. Only the visible part of the decoded
 // photograph is wrapped (never copied), so the cost of scaling follows the
-// area drawn, not the size of the photograph.
+// area drawn, not the size of the photograph. The visible image is scaled
+// once, into a surface at device resolution, and every fill copies from
+// it, so knock-outs cost no more than copying the pixels they cover.
 
 #include <cairo.h>
 #include <glib.h>
@@ -22,6 +24,9 @@ enum {
 
 struct KvGfxBackground {
     cairo_pattern_t* pattern;  // over the visible part of the image, owned; NULL for none
+    cairo_pattern_t* device_image;  // the pattern's samples over the visible image
+                                    // rectangle, device-aligned, owned; NULL when it
+                                    // could not be made (fills then sample `pattern`)
     gint32 mode;               // KV_GFX_BACKGROUND_MODE_*
     double line_width;         // of the frame and band lines
     gint32 view_x;             // the view's top-left corner: area position minus origin
@@ -52,6 +57,15 @@ KvGfxBackground* kv_gfx_background_init(gint32 area_x, gint32 area_y, gint32 are
                                         gint32 origin_x, gint32 origin_y, gint32 drawn_width, gint32 drawn_height,
                                         gint32 view_width, gint32 view_height, const guint32* pixels,
                                         gint32 sides, gint32 frame, gint32 mount, gint32 mode, double line_width);
+// The same for a photograph decoded at a reduced size: `pixels` holds
+// pixels_width x pixels_height words that stand for the whole image. Zero
+// sizes mean the full size, as kv_gfx_background_init.
+KvGfxBackground* kv_gfx_background_init_reduced(gint32 area_x, gint32 area_y, gint32 area_width,
+                                                gint32 area_height, gint32 origin_x, gint32 origin_y,
+                                                gint32 drawn_width, gint32 drawn_height, gint32 view_width,
+                                                gint32 view_height, const guint32* pixels, gint32 pixels_width,
+                                                gint32 pixels_height, gint32 sides, gint32 frame, gint32 mount,
+                                                gint32 mode, double line_width);
 // Fills the current path (in the current fill rule) with the background:
 // bands, frame lines and image, within the frame-line rectangle. Works in
 // device space whatever the context's matrix; the context's state is kept.

@@ -9,6 +9,7 @@
 #include "gfx/gfx.h"
 #include "gfx/gfx_background.h"
 #include "gfx/gfx_display_list.h"
+#include "gfx/gfx_view_decode.h"
 #include "gfx/gfx_internal.h"
 #include "model/closeup.h"
 #include "model/object_file.h"
@@ -41,7 +42,7 @@ struct RasterSize {
 };
 
 bool fit_raster(double region_width, double region_height, double box_width, double box_height, int resolution,
-                RasterSize* size)
+                RasterSize* size, bool report = true)
 {
     const bool box = std::isfinite(box_width) && std::isfinite(box_height) && box_width > 0 && box_height > 0
         && resolution > 0;
@@ -61,7 +62,8 @@ bool fit_raster(double region_width, double region_height, double box_width, dou
             return true;
         }
     }
-    kv_error_set("View image box is empty.");
+    if (report)
+        kv_error_set("View image box is empty.");
     return false;
 }
 
@@ -86,7 +88,95 @@ KvGfxViewImage* new_raster(const RasterSize& size)
     return image;
 }
 
+// The view scaled so that the region fills the inside of the frame lines.
+struct Drawing {
+    int inner_width;
+    int inner_height;
+    int drawn_width;
+    int drawn_height;
+};
+
+Drawing fit_drawing(const RasterSize& size, gint32 view_width, gint32 view_height, double region_width,
+                    double region_height)
+{
+    const int e = size.frame;
+    const int inner_width = size.width - 2 * e;
+    const int inner_height = size.height - 2 * e;
+    return {inner_width, inner_height, to_int(double(view_width) * inner_width / region_width + 0.5),
+            to_int(double(view_height) * inner_height / region_height + 0.5)};
+}
+
+// The reduction the photograph is decoded at: as small as the decoder can
+// make it while the raster still has no more pixels than it.
+int decode_scale(const KvView* view, const Drawing& drawing)
+{
+    const KvImage* image = view->image;
+    if (!image || image->width <= 0 || image->height <= 0)
+        return 1;
+    const double view_width = kv_view_get_width(view);
+    const double view_height = kv_view_get_height(view);
+    return kv_gfx_view_decode_scale(image->width, image->height, drawing.drawn_width * image->width / view_width,
+                                    drawing.drawn_height * image->height / view_height);
+}
+
+// The photograph's pixels for a raster: decoded ahead, else the image's
+// shared copy at full size, else decoded here at the reduction. The size
+// is that of a reduced decode, 0 for the full one.
+struct Photograph {
+    kv::ImageDecompressedRef shared;
+    kv::GPtr<guint32> own;
+    const guint32* pixels = nullptr;
+    gint32 width = 0;
+    gint32 height = 0;
+};
+
+bool photograph_for(KvImage* image, int scale, const KvGfxViewDecodes* decodes, Photograph* photograph)
+{
+    photograph->pixels = kv_gfx_view_decodes_find(decodes, image, scale, &photograph->width, &photograph->height);
+    if (scale == 1) {
+        photograph->width = photograph->height = 0;
+        if (!photograph->pixels) {
+            photograph->shared.reset(kv_image_get_decompressed(image));
+            photograph->pixels = photograph->shared ? photograph->shared->pixels : nullptr;
+        }
+    } else if (!photograph->pixels) {
+        photograph->own.reset(
+            kv_image_decompress_to_pixels_scaled(image, scale, &photograph->width, &photograph->height));
+        photograph->pixels = photograph->own.get();
+    }
+    return photograph->pixels != nullptr;
+}
+
+// The region of the view a raster shows, or false with the error set.
+bool region_of(const KvView* view, const KvCloseup* closeup, gint32* view_width, gint32* view_height,
+               double* region_width, double* region_height, bool report = true)
+{
+    *view_width = view ? kv_view_get_width(view) : 0;
+    *view_height = view ? kv_view_get_height(view) : 0;
+    *region_width = closeup ? closeup->width : *view_width;
+    *region_height = closeup ? closeup->height : *view_height;
+    if (*view_width <= 0 || *view_height <= 0 || *region_width <= 0 || *region_height <= 0) {
+        if (report)
+            kv_error_set("View image region is empty.");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+int kv_gfx_view_get_decode_scale(const KvViewAppearance* view_appearance, const KvCloseup* closeup, double width,
+                                 double height, int resolution)
+{
+    const KvView* view = view_appearance->view;
+    gint32 view_width, view_height;
+    double region_width, region_height;
+    RasterSize size;
+    if (!region_of(view, closeup, &view_width, &view_height, &region_width, &region_height, false)
+        || !fit_raster(region_width, region_height, width, height, resolution, &size, false))
+        return 0;
+    return decode_scale(view, fit_drawing(size, view_width, view_height, region_width, region_height));
+}
 
 KvGfxViewImage* kv_gfx_view_create_image(const KvObjectFile* object_file, const KvReportType* report_type,
                                          KvReport* report, KvViewAppearance* view_appearance,
@@ -94,25 +184,33 @@ KvGfxViewImage* kv_gfx_view_create_image(const KvObjectFile* object_file, const 
                                          int hide_all_marks, int hide_closeups, int background_mode, double width,
                                          double height, int resolution)
 {
+    return kv_gfx_view_create_image_with_decodes(object_file, report_type, report, view_appearance, closeup,
+                                                 show_erased_marks, hide_unchanged_marks, hide_all_marks,
+                                                 hide_closeups, background_mode, width, height, resolution, nullptr);
+}
+
+KvGfxViewImage* kv_gfx_view_create_image_with_decodes(const KvObjectFile* object_file,
+                                                      const KvReportType* report_type, KvReport* report,
+                                                      KvViewAppearance* view_appearance, const KvCloseup* closeup,
+                                                      int show_erased_marks, int hide_unchanged_marks,
+                                                      int hide_all_marks, int hide_closeups, int background_mode,
+                                                      double width, double height, int resolution,
+                                                      const KvGfxViewDecodes* decodes)
+{
     const KvView* view = view_appearance->view;
-    const gint32 view_width = view ? kv_view_get_width(view) : 0;
-    const gint32 view_height = view ? kv_view_get_height(view) : 0;
-    const double region_width = closeup ? closeup->width : view_width;
-    const double region_height = closeup ? closeup->height : view_height;
-    if (view_width <= 0 || view_height <= 0 || region_width <= 0 || region_height <= 0) {
-        kv_error_set("View image region is empty.");
+    gint32 view_width, view_height;
+    double region_width, region_height;
+    if (!region_of(view, closeup, &view_width, &view_height, &region_width, &region_height))
         return nullptr;
-    }
     RasterSize size;
     if (!fit_raster(region_width, region_height, width, height, resolution, &size))
         return nullptr;
+    const Drawing drawing = fit_drawing(size, view_width, view_height, region_width, region_height);
 
-    kv::ImageDecompressedRef decoded;
-    if (background_mode != KV_GFX_BACKGROUND_MODE_WHITE && view->image) {
-        decoded.reset(kv_image_get_decompressed(view->image));
-        if (!decoded)
-            return nullptr;
-    }
+    Photograph photograph;
+    if (background_mode != KV_GFX_BACKGROUND_MODE_WHITE && view->image
+        && !photograph_for(view->image, decode_scale(view, drawing), decodes, &photograph))
+        return nullptr;
     std::unique_ptr<KvGfxViewImage, ViewImageDeleter> image(new_raster(size));
     if (!image)
         return nullptr;
@@ -122,19 +220,18 @@ KvGfxViewImage* kv_gfx_view_create_image(const KvObjectFile* object_file, const 
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
 
-    // The view scaled so that the region fills the inside of the frame lines.
     const int e = size.frame;
-    const int inner_width = size.width - 2 * e;
-    const int inner_height = size.height - 2 * e;
-    const int drawn_width = to_int(double(view_width) * inner_width / region_width + 0.5);
-    const int drawn_height = to_int(double(view_height) * inner_height / region_height + 0.5);
+    const int inner_width = drawing.inner_width;
+    const int inner_height = drawing.inner_height;
+    const int drawn_width = drawing.drawn_width;
+    const int drawn_height = drawing.drawn_height;
     const double scale_x = double(drawn_width) / view_width;
     const double scale_y = double(drawn_height) / view_height;
     const int origin_x = closeup ? to_int(closeup->x * scale_x + 0.5) : 0;
     const int origin_y = closeup ? to_int(closeup->y * scale_y + 0.5) : 0;
-    std::unique_ptr<KvGfxBackground, BackgroundDeleter> background(kv_gfx_background_init(
+    std::unique_ptr<KvGfxBackground, BackgroundDeleter> background(kv_gfx_background_init_reduced(
         e, e, inner_width, inner_height, origin_x, origin_y, drawn_width, drawn_height, view_width, view_height,
-        decoded ? decoded->pixels : nullptr, view->sides_size, view->frame_size, view->mount_size, background_mode,
+        photograph.pixels, photograph.width, photograph.height, view->sides_size, view->frame_size, view->mount_size, background_mode,
         e));
     cairo_rectangle(cr.get(), 0, 0, size.width, size.height);
     kv_gfx_background_fill(cr.get(), background.get(), 0);

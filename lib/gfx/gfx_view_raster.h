@@ -8,6 +8,7 @@
 #include <glib.h>
 
 struct KvCloseup;
+struct KvGfxViewDecodes;
 struct KvObjectFile;
 struct KvReport;
 struct KvReportType;
@@ -36,6 +37,22 @@ KvGfxViewImage* kv_gfx_view_create_image(const KvObjectFile* object_file, const 
                                          const KvCloseup* closeup, int show_erased_marks, int hide_unchanged_marks,
                                          int hide_all_marks, int hide_closeups, int background_mode, double width,
                                          double height, int resolution);
+// The same, taking a photograph decoded at a reduced size from `decodes`
+// (NULL allowed) when it is there. A raster that needs the photograph at
+// half its size or less decodes it reduced (kv_gfx_view_get_decode_scale)
+// and scales the rest of the way.
+KvGfxViewImage* kv_gfx_view_create_image_with_decodes(const KvObjectFile* object_file,
+                                                      const KvReportType* report_type, KvReport* report,
+                                                      KvViewAppearance* view_appearance, const KvCloseup* closeup,
+                                                      int show_erased_marks, int hide_unchanged_marks,
+                                                      int hide_all_marks, int hide_closeups, int background_mode,
+                                                      double width, double height, int resolution,
+                                                      const KvGfxViewDecodes* decodes);
+// The reduction (1, 2, 4 or 8, see kv_gfx_view_decode_scale) at which
+// the raster of that view appearance or close-up in that box decodes its
+// photograph; 0 with the error set for an empty region or box.
+int kv_gfx_view_get_decode_scale(const KvViewAppearance* view_appearance, const KvCloseup* closeup, double width,
+                                 double height, int resolution);
 // NULL is allowed.
 void kv_gfx_view_free_image(KvGfxViewImage* image);
 // Attaches the pixels JPEG-encoded at `quality` to the surface as

@@ -58,6 +58,12 @@ ContextPtr make_context(KvPrintoutPainterParams* params, int output)
 // blocks and the last page.
 void render_markup(KvPrintoutPainterContext* context)
 {
+    KvPrintoutViewRenderer* renderer =
+        context->params->transformer_result ? context->params->transformer_result->view_renderer : nullptr;
+    // No raster is larger than the page.
+    if (renderer)
+        kv_printout_view_renderer_decode_ahead(renderer, context->page_width, context->page_height,
+                                               context->params->view_image_resolution);
     kv_printout_painter_start_page(context);
     xmlDoc* document = context->params->transformer_result ? context->params->transformer_result->command_document
                                                            : nullptr;
@@ -74,6 +80,8 @@ void render_markup(KvPrintoutPainterContext* context)
     // The groups point into the commands.
     g_ptr_array_set_size(context->on_every_page_groups, 0);
     kv_printout_painter_command_list_destroy(commands);
+    if (renderer)
+        kv_printout_view_renderer_forget_decodes(renderer);
 }
 
 // The first cairo error of the document's context and surface.

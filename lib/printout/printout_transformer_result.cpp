@@ -1,7 +1,10 @@
 #include "printout/printout_transformer_result.h"
 
 #include "foundation/dlist.h"
+#include "gfx/gfx_background.h"
+#include "gfx/gfx_view_decode.h"
 #include "gfx/gfx_view_raster.h"
+#include "model/view.h"
 
 #include <memory>
 
@@ -53,7 +56,33 @@ void kv_printout_view_renderer_destroy(KvPrintoutViewRenderer* renderer)
         return;
     kv::dlist::free_list(renderer->configs_head, renderer->configs_tail,
                          kv_printout_view_renderer_config_destroy);
+    kv_gfx_view_decodes_destroy(renderer->decodes);
     g_free(renderer);
+}
+
+void kv_printout_view_renderer_decode_ahead(KvPrintoutViewRenderer* renderer, double width, double height,
+                                            int resolution)
+{
+    kv_printout_view_renderer_forget_decodes(renderer);
+    if (renderer->background_style == KV_GFX_BACKGROUND_MODE_WHITE)
+        return;
+    renderer->decodes = kv_gfx_view_decodes_new();
+    KV_DLIST_FOR(config, renderer->configs_head) {
+        const KvView* view = config->view_appearance ? config->view_appearance->view : nullptr;
+        if (!view || !view->image)
+            continue;
+        const int scale = kv_gfx_view_get_decode_scale(config->view_appearance, config->closeup, width, height,
+                                                       resolution);
+        if (scale > 0)
+            kv_gfx_view_decodes_want(renderer->decodes, view->image, scale);
+    }
+    kv_gfx_view_decodes_run(renderer->decodes);
+}
+
+void kv_printout_view_renderer_forget_decodes(KvPrintoutViewRenderer* renderer)
+{
+    kv_gfx_view_decodes_destroy(renderer->decodes);
+    renderer->decodes = nullptr;
 }
 
 void kv_printout_view_renderer_add_config(KvPrintoutViewRenderer* renderer, KvPrintoutViewRendererConfig* config)
@@ -100,10 +129,12 @@ int kv_printout_view_renderer_draw_config(KvPrintoutViewRenderer* renderer, cair
                                           double* drawn_height)
 {
     std::unique_ptr<KvGfxViewImage, decltype(&kv_gfx_view_free_image)> image(
-        kv_gfx_view_create_image(renderer->object_file, renderer->report_type, renderer->report,
-                                 config->view_appearance, config->closeup, renderer->show_erased_marks,
-                                 renderer->hide_unchanged_marks, renderer->hide_all_marks, config->without_closeups,
-                                 renderer->background_style, width, height, resolution),
+        kv_gfx_view_create_image_with_decodes(renderer->object_file, renderer->report_type, renderer->report,
+                                              config->view_appearance, config->closeup,
+                                              renderer->show_erased_marks, renderer->hide_unchanged_marks,
+                                              renderer->hide_all_marks, config->without_closeups,
+                                              renderer->background_style, width, height, resolution,
+                                              renderer->decodes),
         kv_gfx_view_free_image);
     if (!image)
         return 0;

@@ -15,6 +15,7 @@ struct KvReportType;
 struct KvReport;
 struct KvViewAppearance;
 struct KvCloseup;
+struct KvGfxViewDecodes;
 
 // One view image: a view appearance, or one of its close-ups.
 struct KvPrintoutViewRendererConfig {
@@ -34,6 +35,7 @@ struct KvPrintoutViewRenderer {
     gint32 hide_unchanged_marks;
     gint32 hide_all_marks;
     gint32 background_style;
+    KvGfxViewDecodes* decodes;  // photographs decoded ahead, owned; NULL for none
     KvPrintoutViewRendererConfig* configs_head;
     KvPrintoutViewRendererConfig* configs_tail;
 };
@@ -77,6 +79,14 @@ KvPrintoutViewRenderer* kv_printout_view_renderer_new(KvObjectFile* object_file,
                                                       int background_style);
 // Frees every configuration; NULL is allowed.
 void kv_printout_view_renderer_destroy(KvPrintoutViewRenderer* renderer);
+// Decodes the photographs of every configuration ahead, in parallel, at
+// the size its raster needs in a box of `width` x `height` points (the
+// page, which no raster exceeds) at `resolution`. The error chain is left
+// alone: a failed decode fails the raster that needs it, as without this.
+void kv_printout_view_renderer_decode_ahead(KvPrintoutViewRenderer* renderer, double width, double height,
+                                            int resolution);
+// Frees what was decoded ahead.
+void kv_printout_view_renderer_forget_decodes(KvPrintoutViewRenderer* renderer);
 void kv_printout_view_renderer_add_config(KvPrintoutViewRenderer* renderer, KvPrintoutViewRendererConfig* config);
 // The n-th configuration, or NULL past the end.
 KvPrintoutViewRendererConfig* kv_printout_view_renderer_get_config(KvPrintoutViewRenderer* renderer, int n);

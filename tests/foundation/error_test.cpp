@@ -180,3 +180,32 @@ TEST_F(ErrorChain, LimitLineCount)
 }
 
 }  // namespace
+
+TEST(ErrorChainThreads, EachThreadHasItsOwnChain)
+{
+    kv_error_set("main");
+    struct Seen {
+        std::string before;
+        std::string after;
+        int out_of_memory;
+    } seen;
+    GThread* thread = g_thread_new(
+        "error", [](gpointer data) -> gpointer {
+            auto* s = static_cast<Seen*>(data);
+            s->before = kv_error_get();
+            kv_error_set_out_of_memory();
+            kv_error_append("worker");
+            s->after = kv_error_get();
+            s->out_of_memory = kv_error_did_run_out_of_memory();
+            kv_error_clear();
+            return nullptr;
+        },
+        &seen);
+    g_thread_join(thread);
+    EXPECT_EQ(seen.before, "");
+    EXPECT_EQ(seen.after, "worker\n\nThe program has run out of memory.");
+    EXPECT_EQ(seen.out_of_memory, 1);
+    EXPECT_STREQ(kv_error_get(), "main");
+    EXPECT_EQ(kv_error_did_run_out_of_memory(), 0);
+    kv_error_clear();
+}

@@ -1,12 +1,18 @@
 #include "gfx/gfx_background.h"
 
 #include "gfx/gfx.h"
+#include "gfx/gfx_pattern.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/figure.h"
+#include "model/mark.h"
 #include "model/model_test_helpers.h"
+#include "model/object_file_test_helpers.h"
+#include "model/tag.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -446,6 +452,154 @@ TEST(GfxBackground, KnockOutOfPatternedFiguresFollowsTheFigure)
     EXPECT_EQ(red_inside, 0);
     EXPECT_GT(image_inside, 100);  // between the pattern's lines
     EXPECT_EQ(red_outside, 100 * 60 - 43 * 43);
+}
+
+// Marks of every kind of knock-out, spread over the whole view, bands
+// included: ID labels (some with comment asterisks, some struck as erased),
+// text tags, remark tags, symbols, and hatched, dotted and tinted figures.
+struct KnockOutMarks {
+    kvtest::ObjectFilePtr file{kv_object_file_new()};
+    std::vector<kvtest::MarkPtr> marks;
+    std::vector<kvtest::MarkAppearancePtr> appearances;
+
+    KnockOutMarks(int view_width, int view_height)
+    {
+        for (int n = 0; n < 40; n++) {
+            const double x = 6 + (n * 37) % (view_width - 12) + 0.3 * (n % 3);
+            const double y = 6 + (n * 53) % (view_height - 12) + 0.45 * (n % 2);
+            marks.emplace_back(kv_mark_new());
+            marks.back()->item_id = n + 1;
+            KvMarkAppearance* a = kv_mark_appearance_new(marks.back().get());
+            appearances.emplace_back(a);
+            a->color = n % 2 ? 0xD02020 : 0x2020D0;
+            a->id_placed = 1;
+            a->x = x + 14;
+            a->y = y - 9;
+            if (n % 3 == 0)
+                kv_langstr_set_translation(&a->description, "en", "comment");
+            KvFigure* figure = kvtest::figure_of(n % 2 ? KV_FIGURE_KIND_POLYGON : KV_FIGURE_KIND_ELLIPSE,
+                                                 {{x, y}, {x + 31.5, y + 4}, {x + 20, y + 27.25}});
+            figure->pattern_number = 1 + n % kv_gfx_pattern_get_count();
+            figure->pattern_level = n % 3;
+            kv_mark_appearance_add_figure(a, figure);
+            kv_mark_appearance_add_symboltag(a, kv_symboltag_new(n % 8, x - 8, y + 12));
+            kv_mark_appearance_add_texttag(a, kvtest::texttag_of("Tx", x + 5, y + 30));
+            kv_mark_appearance_add_remarktag(a, kvtest::remarktag_of(x + 30, y + 22, {"A1", "B2"}));
+        }
+    }
+
+    // As the view raster draws them.
+    void draw(cairo_t* cr, const KvGfxBackground* clip, const KvGfxBackground* background, double scale_x,
+              double scale_y, int origin_x, int origin_y) const
+    {
+        cairo_save(cr);
+        kv_gfx_background_make_clip_for_marks(cr, clip);
+        for (size_t n = 0; n < appearances.size(); n++) {
+            EXPECT_TRUE(kv_gfx_draw_mark(cr, file.get(), appearances[n].get(), 0, n % 5 == 0, 0, scale_x, scale_y,
+                                         origin_x, origin_y, 11.5, 120, background, 0));
+        }
+        cairo_restore(cr);
+    }
+};
+
+TEST(GfxBackground, KnockOutsFromTheDeviceImageMatchSamplingThePhotographPixelForPixel)
+{
+    kvtest::ViewFont font;
+    // A photograph with grain, so that any other sample shows.
+    Gradient image(300, 200);
+    guint32 seed = 7;
+    for (guint32& p : image.pixels) {
+        seed = seed * 1103515245 + 12345;
+        p ^= seed >> 8 & 0x1F1F1F;
+    }
+    const Framing framing{10, 15, 5};
+    const int view_width = image.width + 2 * framing.bands();
+    const int view_height = image.height + 2 * framing.bands();
+    const KnockOutMarks marks(view_width, view_height);
+    struct Case {
+        Placement placement;
+        int mode;
+        double line_width;
+    };
+    const Case cases[] = {
+        // The whole view shrunk at odd scales, inside frame lines.
+        {{2, 2, 251, 181, 0, 0, 251, 181}, KV_GFX_BACKGROUND_MODE_NORMAL, 2},
+        {{0, 0, 217, 163, 0, 0, 217, 163}, KV_GFX_BACKGROUND_MODE_MILKY, 1},
+        // Zoomed in away from the edges, and at the bottom-right edge.
+        {{0, 0, 200, 150, 250, 170, 917, 683}, KV_GFX_BACKGROUND_MODE_NORMAL, 1},
+        {{3, 3, 200, 150, 720, 536, 917, 683}, KV_GFX_BACKGROUND_MODE_MILKY, 3},
+    };
+    for (const Case& c : cases) {
+        const Placement& p = c.placement;
+        SCOPED_TRACE(std::to_string(p.drawn_width) + " at " + std::to_string(p.origin_x) + " mode "
+                     + std::to_string(c.mode));
+        auto copied = make(p, &image, image.width, image.height, framing, c.mode, c.line_width);
+        auto sampled = make(p, &image, image.width, image.height, framing, c.mode, c.line_width);
+        ASSERT_NE(copied->device_image, nullptr);
+        cairo_pattern_destroy(sampled->device_image);
+        sampled->device_image = nullptr;
+        const double scale_x = double(p.drawn_width) / view_width;
+        const double scale_y = double(p.drawn_height) / view_height;
+        const int width = p.area_x * 2 + p.area_width, height = p.area_y * 2 + p.area_height;
+        auto paint = [&](const KvGfxBackground* background, const KvGfxBackground* knock_outs) {
+            Canvas canvas(width, height);
+            fill_all(canvas, background);
+            marks.draw(canvas.cr(), background, knock_outs, scale_x, scale_y, p.origin_x, p.origin_y);
+            EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+            return canvas.snapshot();
+        };
+        // The background alone is the same picture.
+        EXPECT_EQ(paint(copied.get(), nullptr), paint(sampled.get(), nullptr));
+        const std::vector<unsigned char> expected = paint(sampled.get(), sampled.get());
+        const std::vector<unsigned char> got = paint(copied.get(), copied.get());
+        // The knock-outs show: without them the picture differs.
+        ASSERT_NE(paint(sampled.get(), nullptr), expected);
+        // Cairo fits the sampling transform to each fill's position, so a
+        // sampled knock-out may stray by one level from the paint under it
+        // in a few pixels; the copied ones repaint the paint exactly.
+        ASSERT_EQ(got.size(), expected.size());
+        int differing = 0, most = 0;
+        for (size_t i = 0; i < got.size(); i++) {
+            differing += got[i] != expected[i];
+            most = std::max(most, std::abs(got[i] - expected[i]));
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_LE(differing, int(got.size() / 1000));
+    }
+}
+
+// A knock-out with the whole of a pixel inside it gives that pixel back as
+// the background paint left it, on the image and across bands and lines
+// (the corner squares, where marks never go, aside).
+TEST(GfxBackground, KnockOutsRepaintThePaintedBackgroundExactly)
+{
+    Gradient image(300, 200);
+    const Framing framing{10, 15, 5};
+    auto bg = make({2, 2, 251, 181, 0, 0, 251, 181}, &image, image.width, image.height, framing,
+                   KV_GFX_BACKGROUND_MODE_MILKY, 2);
+    ASSERT_NE(bg->device_image, nullptr);
+    Canvas canvas(255, 185);
+    fill_all(canvas, bg.get());
+    const std::vector<unsigned char> painted = canvas.snapshot();
+    kv_gfx_set_color_rgb(canvas.cr(), 0xFF0000);
+    cairo_paint(canvas.cr());
+    for (auto [x, y, w, h] : {std::array{0, 40, 40, 40}, {30, 17, 61, 13}, {100, 50, 97, 77}, {200, 100, 55, 30}}) {
+        cairo_rectangle(canvas.cr(), x, y, w, h);
+        kv_gfx_background_fill(canvas.cr(), bg.get(), 0);
+    }
+    const std::vector<unsigned char> knocked = canvas.snapshot();
+    int red = 0, differing = 0;
+    canvas.for_each_pixel(0, 0, 255, 185, [&](int x, int y, guint32 value) {
+        const bool inside = (x < 40 && y >= 40 && y < 80) || (x >= 30 && x < 91 && y >= 17 && y < 30)
+            || (x >= 100 && x < 197 && y >= 50 && y < 127) || (x >= 200 && y >= 100 && y < 130);
+        const size_t at = (size_t(y) * 255 + x) * 4;
+        if (!inside)
+            red += value == 0xFF0000u;
+        else
+            differing += !std::equal(&knocked[at], &knocked[at] + 4, &painted[at]);
+    });
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(red, 255 * 185 / 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -200,6 +201,39 @@ TEST_F(ViewRenderer, FailuresOfTheRasterArePassedOn)
     EXPECT_STRNE(kv_error_get(), "");
     EXPECT_EQ(drawn.height, -1.0);
     EXPECT_EQ(canvas.probe_all().inked, 0);
+}
+
+TEST_F(ViewRenderer, PhotographsDecodedAheadDrawTheSamePagesAndFailTheSameWay)
+{
+    RendererPtr r = renderer();
+    // Boxes that take the photograph whole, at half and at a quarter.
+    for (auto [width, height] : {std::pair{330.0, 240.0}, {110.0, 80.0}, {55.0, 40.0}}) {
+        for (int config : {0, 1}) {
+            SCOPED_TRACE(std::to_string(width) + " config " + std::to_string(config));
+            kvtest::Canvas alone(400, 300, scale);
+            ASSERT_TRUE(draw(alone.cr(), r.get(), config, 20, 30, width, height).ok) << kv_error_get();
+            kv_printout_view_renderer_decode_ahead(r.get(), width, height, dpi);
+            ASSERT_NE(r->decodes, nullptr);
+            kvtest::Canvas ahead(400, 300, scale);
+            ASSERT_TRUE(draw(ahead.cr(), r.get(), config, 20, 30, width, height).ok) << kv_error_get();
+            kv_printout_view_renderer_forget_decodes(r.get());
+            EXPECT_EQ(r->decodes, nullptr);
+            EXPECT_EQ(ahead.snapshot(), alone.snapshot());
+        }
+    }
+
+    KvImage* broken = kvtest::image_of_bytes("not a photograph", 480, 360);
+    kv_object_file_add_image(object_.file.get(), broken);
+    object_.front->view->image = broken;
+    kvtest::Canvas canvas(400, 300, scale);
+    ASSERT_FALSE(draw(canvas.cr(), r.get(), 0, 20, 30, 110, 80).ok);
+    const std::string message = kv_error_get();
+    kv_error_set("kept");
+    kv_printout_view_renderer_decode_ahead(r.get(), 110, 80, dpi);
+    EXPECT_STREQ(kv_error_get(), "kept");
+    EXPECT_FALSE(draw(canvas.cr(), r.get(), 0, 20, 30, 110, 80).ok);
+    EXPECT_EQ(kv_error_get(), message);
+    kv_printout_view_renderer_forget_decodes(r.get());
 }
 
 }  // namespace
