@@ -267,6 +267,11 @@ int run_template_chooser(KvWindowStack* stack, KvWorkspace* workspace, const cha
     gui.list = w.list;
     gui.ok = w.ok;
     g_signal_connect(gui.ok, "clicked", G_CALLBACK(on_template_ok_clicked), &gui);
+    // Focusing a list without a cursor selects its first row: give it the
+    // cursor first, then clear the selection.
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(gui.list), first, nullptr, FALSE);
+    gtk_tree_path_free(first);
     gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(gui.list)));
     kv_window_stack_run_window(stack, GTK_WINDOW(gui.window), 0, gui.list, nullptr, nullptr);
     return gui.result;
