@@ -164,16 +164,18 @@ TEST(TemplateTargets, EachModeNeedsItsOwnTarget)
         KvTemplateGuiTargets object_file_only;
         KvTemplateGuiTargets template_only;  // besides the template itself
         bool for_template;                   // offered for a template
-    } cases[] = {
-        {0, only(&KvTemplateGuiTargets::object_file, r.object_file.get()), {}, false},
-        {1, only(&KvTemplateGuiTargets::object_file, r.object_file.get()), {}, true},
-        {2, only(&KvTemplateGuiTargets::text_sheet, r.text_sheet), only(&KvTemplateGuiTargets::report_type, r.report_type.get()), true},
-        {3, only(&KvTemplateGuiTargets::segment, r.segment.get()), only(&KvTemplateGuiTargets::segment, r.segment.get()), true},
-        {4, only(&KvTemplateGuiTargets::block, r.block.get()), only(&KvTemplateGuiTargets::block, r.block.get()), true},
-        {5, only(&KvTemplateGuiTargets::segment, r.segment.get()), only(&KvTemplateGuiTargets::segment, r.segment.get()), true},
-        {6, only(&KvTemplateGuiTargets::block, r.block.get()), only(&KvTemplateGuiTargets::block, r.block.get()), true},
-        {7, only(&KvTemplateGuiTargets::text_sheet, r.text_sheet), only(&KvTemplateGuiTargets::report_type, r.report_type.get()), true},
-        {8, only(&KvTemplateGuiTargets::object_file, r.object_file.get()), {}, true},
+    };
+    using T = KvTemplateGuiTargets;
+    const Case cases[] = {
+        {0, only(&T::object_file, r.object_file.get()), {}, false},
+        {1, only(&T::object_file, r.object_file.get()), {}, true},
+        {2, only(&T::text_sheet, r.text_sheet), only(&T::report_type, r.report_type.get()), true},
+        {3, only(&T::segment, r.segment.get()), only(&T::segment, r.segment.get()), true},
+        {4, only(&T::block, r.block.get()), only(&T::block, r.block.get()), true},
+        {5, only(&T::segment, r.segment.get()), only(&T::segment, r.segment.get()), true},
+        {6, only(&T::block, r.block.get()), only(&T::block, r.block.get()), true},
+        {7, only(&T::text_sheet, r.text_sheet), only(&T::report_type, r.report_type.get()), true},
+        {8, only(&T::object_file, r.object_file.get()), {}, true},
     };
     const KvTemplateGuiTargets none = {};
     for (Case c : cases) {
@@ -198,10 +200,11 @@ TEST(TemplateTargets, EachModeNeedsItsOwnTarget)
 struct Application {
     Application()
     {
+        KvTextSheetBlock* gilding =
+            block_of("Gilding", {row_of("Losses", {text_field("few")}), row_of("Cracks", {})});
         source.reset(template_of(english("Source"), {},
                                  {report_type_of(english("Condition"),
-                                                 {segment_of("Frame", {block_of("Gilding", {row_of("Losses", {text_field("few")}),
-                                                                                            row_of("Cracks", {})})}),
+                                                 {segment_of("Frame", {gilding}),
                                                   segment_of("Canvas", {block_of(nullptr, {})})}),
                                   report_type_of(english("Loan"), {})}));
         kv_text_sheet_segment_add_block(source->basic_data_segment,

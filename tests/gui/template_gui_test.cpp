@@ -87,7 +87,8 @@ std::vector<std::string> list_texts(GtkWidget* window)
     std::vector<std::string> texts;
     GtkTreeModel* model = gtk_tree_view_get_model(list_of(window));
     GtkTreeIter iter;
-    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+         more = gtk_tree_model_iter_next(model, &iter)) {
         char* text = nullptr;
         gtk_tree_model_get(model, &iter, 0, &text, -1);
         texts.push_back(kvtest::take(text));
@@ -127,20 +128,19 @@ protected:
         workspace.settings = settings.get();
 
         // One of everything: the choosers that may skip do.
-        kvtest::TemplatePtr single(template_of(
-            english("Single"), {},
-            {report_type_of(english("Condition"), {segment_of("Frame", {block_of("Gilding", {row_of("Losses", {}),
-                                                                                            row_of("Cracks", {text_field("few")})})})})}));
+        KvTextSheetBlock* gilding =
+            block_of("Gilding", {row_of("Losses", {}), row_of("Cracks", {text_field("few")})});
+        kvtest::TemplatePtr single(template_of(english("Single"), {},
+                                               {report_type_of(english("Condition"), {segment_of("Frame", {gilding})})}));
         kv_text_sheet_segment_add_block(single->basic_data_segment,
                                         block_of("Object", {row_of("Maker", {}), row_of("Date", {})}));
         write("a-single.template", single.get());
         // Two of everything.
-        kvtest::TemplatePtr rich(template_of(
-            english("Rich"), {},
-            {report_type_of(english("Condition"), {}),
-             report_type_of(english("Loan"), {segment_of("Frame", {}),
-                                              segment_of(nullptr, {block_of("Stretcher", {}),
-                                                                   block_of(nullptr, {row_of("Keys", {}), row_of("Tension", {})})})})}));
+        KvTextSheetSegment* untitled = segment_of(
+            nullptr, {block_of("Stretcher", {}), block_of(nullptr, {row_of("Keys", {}), row_of("Tension", {})})});
+        kvtest::TemplatePtr rich(template_of(english("Rich"), {},
+                                             {report_type_of(english("Condition"), {}),
+                                              report_type_of(english("Loan"), {segment_of("Frame", {}), untitled})}));
         write("b-rich.template", rich.get());
         // A report type without segments and no basic data.
         kvtest::TemplatePtr empty(template_of(english("Empty"), {}, {report_type_of(english("Bare"), {})}));
@@ -349,8 +349,8 @@ TEST_F(TemplateGuiTest, CancelInANestedChooserReturnsToTheChooserThatStartedIt)
     };
     EXPECT_EQ(run_for_object_file(6, {pick(1), pick(1, lists({"Condition", "Loan"})),
                                       pick(1, lists({"Frame", "Untitled segment"})),
-                                      pick(1, lists({"Stretcher", "Untitled block"})), cancel(lists({"Keys", "Tension"})),
-                                      pick(1), pick(1)}),
+                                      pick(1, lists({"Stretcher", "Untitled block"})),
+                                      cancel(lists({"Keys", "Tension"})), pick(1), pick(1)}),
               1);
     EXPECT_EQ(titles, (std::vector<std::string>{"Choose template", "Choose report type", "Choose segment",
                                                 "Choose block", "Choose row", "Choose block", "Choose row"}));
@@ -389,21 +389,23 @@ TEST_F(TemplateGuiTest, AnUnreadableTemplateIsReportedAndTheChooserStaysOpen)
     EXPECT_EQ(titles, (std::vector<std::string>{"Choose template", "Choose template"}));
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
-    EXPECT_EQ(messages.messages[0].text.rfind("Error when loading template file:\n" + path + "\n", 0), 0u)
+    EXPECT_TRUE(messages.messages[0].text.starts_with("Error when loading template file:\n" + path + "\n\n"))
         << messages.messages[0].text;
     EXPECT_EQ(counts(), "");
 }
 
 TEST_F(TemplateGuiTest, AWholeTemplateWhoseCodesetIsMissingIsReportedAndTheChooserStaysOpen)
 {
-    kvtest::TemplatePtr with_codeset(template_of(english("Coded"), {"missing.codeset"}, {report_type_of(english("Condition"), {})}));
+    kvtest::TemplatePtr with_codeset(
+        template_of(english("Coded"), {"missing.codeset"}, {report_type_of(english("Condition"), {})}));
     write("0-coded.template", with_codeset.get());
     std::string path = folder.file("templates/0-coded.template");
     kvtest::MessageSeam messages;
     EXPECT_EQ(run_for_object_file(0, {pick(0), cancel()}), 0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
-    EXPECT_EQ(messages.messages[0].text.rfind("Error when applying template file:\n" + path + "\n\nError for codeset file: missing.codeset", 0), 0u)
+    EXPECT_TRUE(messages.messages[0].text.starts_with("Error when applying template file:\n" + path +
+                                                      "\n\nError for codeset file: missing.codeset"))
         << messages.messages[0].text;
     EXPECT_EQ(counts(), "");
 }
