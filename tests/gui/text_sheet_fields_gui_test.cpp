@@ -1,10 +1,8 @@
 #include "gui/text_sheet_fields_gui.h"
 
-#include "foundation/dlist.h"
 #include "foundation/guards.h"
 #include "foundation/langstr_test_helpers.h"
-#include "gui/langstr_editor.h"
-#include "gui/spacifying_entry.h"
+#include "gui/langstr_window_script.h"
 #include "gui/text_sheet_gui_test_helpers.h"
 #include "support/widget_search.h"
 #include "support/window_stack_fixture.h"
@@ -100,27 +98,15 @@ protected:
 
     bool edit_sensitive() { return gtk_widget_get_sensitive(button_labelled(window, "Edit")); }
 
-    // Clicks the button that opens the checkbox label window, then types
-    // `text` into it and presses OK, or presses Cancel for NULL. Returns the
-    // label window's title.
+    // Clicks the button that opens the checkbox label window, which is
+    // answered with `text` (NULL: Cancel). Returns that window's title.
     std::string click_and_answer_label(const char* button, const char* text)
     {
-        std::string title;
-        kvtest::call_when_idle([&] {
-            ASSERT_NE(top(), nullptr);
-            GtkWidget* label_window = GTK_WIDGET(top()->window);
-            ASSERT_NE(label_window, window);
-            title = gtk_window_get_title(GTK_WINDOW(label_window));
-            if (text) {
-                auto editors = find_all(label_window, [](GtkWidget* w) { return KV_IS_LANGSTR_EDITOR(w); });
-                ASSERT_EQ(editors.size(), 1u);
-                LangstrEditorRow* first = kv::dlist::get(KV_LANGSTR_EDITOR(editors[0])->rows_head, 0);
-                kv_spacifying_entry_set_text(KV_SPACIFYING_ENTRY(first->text_widget), text);
-            }
-            gtk_button_clicked(GTK_BUTTON(button_labelled(label_window, text ? "OK" : "Cancel")));
-        });
+        kvtest::LangstrWindowSeen seen;
+        kvtest::answer_langstr_window(stack, text, &seen);
         click(button);
-        return title;
+        EXPECT_TRUE(seen.shown);
+        return seen.title;
     }
 
     kvtest::SettingsPtr settings;
