@@ -10,6 +10,8 @@
 
 #include <glib.h>
 
+#include <memory>
+
 struct KvWorkspace;
 
 struct KvObjectFile;
@@ -107,3 +109,17 @@ int kv_util_apply_template_to_object_file_with_codesets_folder(KvObjectFile* obj
 // The same with the workspace's codesets folder.
 int kv_util_apply_template_to_object_file(KvObjectFile* object_file, const KvTemplate* templ,
                                           const KvWorkspace* workspace);
+
+namespace kv {
+
+struct TemplateDeleter {
+    void operator()(KvTemplate* p) const { kv_template_destroy(p); }
+};
+struct TemplateListDeleter {
+    void operator()(KvTemplateList* p) const { kv_template_list_destroy(p); }
+};
+
+using TemplatePtr = std::unique_ptr<KvTemplate, TemplateDeleter>;
+using TemplateListPtr = std::unique_ptr<KvTemplateList, TemplateListDeleter>;
+
+}  // namespace kv

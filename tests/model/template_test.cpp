@@ -9,6 +9,7 @@
 #include "model/template_io.h"
 #include "model/workspace.h"
 #include "model_test_helpers.h"
+#include "template_builders.h"
 #include "object_file_test_helpers.h"
 #include "record_file_fixture.h"
 #include "support/test_support.h"
@@ -34,77 +35,14 @@ using kvtest::ObjectFilePtr;
 using kvtest::TemplateListPtr;
 using kvtest::TemplatePtr;
 using kvtest::TemplateReportTypePtr;
-
-// Builders of text-sheet parts with English texts; NULL texts stay empty.
-
-KvLangstr* english(const char* text)
-{
-    return text ? langstr("en", text) : nullptr;
-}
-
-KvTextSheetField* text_field(const char* value = nullptr)
-{
-    KvTextSheetField* field = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_TEXT);
-    field->value = english(value);
-    return field;
-}
-
-KvTextSheetField* checkbox(const char* label, int selected)
-{
-    KvTextSheetField* field = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_CHECKBOX);
-    field->value = english(label);
-    field->selected = selected;
-    return field;
-}
-
-// A row, block or segment with the header and children.
-template <class Parent, class Child>
-Parent* level_of(Parent* (*make)(const KvLangstr*), void (*add)(Parent*, Child*), const char* header,
-                 std::initializer_list<Child*> children)
-{
-    LangstrPtr text(english(header));
-    Parent* parent = make(text.get());
-    for (Child* child : children)
-        add(parent, child);
-    return parent;
-}
-
-KvTextSheetRow* row_of(const char* header, std::initializer_list<KvTextSheetField*> fields)
-{
-    return level_of(kv_text_sheet_row_new, kv_text_sheet_row_add_field, header, fields);
-}
-
-KvTextSheetBlock* block_of(const char* header, std::initializer_list<KvTextSheetRow*> rows)
-{
-    return level_of(kv_text_sheet_block_new, kv_text_sheet_block_add_row, header, rows);
-}
-
-KvTextSheetSegment* segment_of(const char* header, std::initializer_list<KvTextSheetBlock*> blocks)
-{
-    return level_of(kv_text_sheet_segment_new, kv_text_sheet_segment_add_block, header, blocks);
-}
-
-KvTemplateReportType* report_type_of(KvLangstr* name, std::initializer_list<KvTextSheetSegment*> segments)
-{
-    KvTemplateReportType* report_type = kv_template_report_type_new(nullptr);
-    report_type->name = name;
-    for (KvTextSheetSegment* segment : segments)
-        kv_template_report_type_add_segment(report_type, segment);
-    return report_type;
-}
-
-// A template with the name, codeset file names and report types.
-KvTemplate* template_of(KvLangstr* name, std::initializer_list<const char*> codesets,
-                        std::initializer_list<KvTemplateReportType*> report_types)
-{
-    KvTemplate* templ = kv_template_new();
-    templ->name = name;
-    for (const char* file_name : codesets)
-        kv_template_add_codeset(templ, kv_template_codeset_new(file_name));
-    for (KvTemplateReportType* report_type : report_types)
-        kv_template_add_report_type(templ, report_type);
-    return templ;
-}
+using kvtest::english;
+using kvtest::text_field;
+using kvtest::checkbox;
+using kvtest::row_of;
+using kvtest::block_of;
+using kvtest::segment_of;
+using kvtest::report_type_of;
+using kvtest::template_of;
 
 // The smallest readable template.
 KvTemplate* minimal_template(const char* name = "Minimal")
