@@ -3,6 +3,7 @@
 #include "gui/gui_menu.h"
 #include "gui/langstr_window_gui.h"
 #include "gui/message.h"
+#include "gui/template_gui.h"
 #include "gui/text_sheet_fields_gui.h"
 #include "gui/text_sheet_menu_table.h"
 #include "model/template.h"
@@ -104,6 +105,17 @@ int add_segment(TextSheetMenuRequest* request, Where where)
     return 1;
 }
 
+int read_from_template(TextSheetMenuRequest* request, Action action)
+{
+    int mode = kv_text_sheet_menu_get_template_mode(action, request->basic_data);
+    if (request->templ)
+        return kv_template_gui_apply_template_to_template(request->stack, request->workspace, mode, request->templ,
+                                                          request->report_type, request->segment, request->block);
+    return kv_template_gui_apply_template_to_object_file(request->stack, request->workspace, mode,
+                                                         request->object_file, request->text_sheet,
+                                                         request->segment, request->block);
+}
+
 int run_action(TextSheetMenuRequest* request, Action action)
 {
     KvTextSheetSegment* segment = request->segment;
@@ -177,8 +189,12 @@ int run_action(TextSheetMenuRequest* request, Action action)
         return add_segment(request, Where::after);
     case Action::add_segment:
         return add_segment(request, Where::append);
-    default:
-        return 0;
+    case Action::read_row_from_template:
+    case Action::read_block_from_template:
+    case Action::read_basic_data_blocks_from_template:
+    case Action::read_segment_from_template:
+    case Action::read_report_type_segments_from_template:
+        return read_from_template(request, action);
     }
     return 0;
 }

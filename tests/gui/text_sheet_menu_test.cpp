@@ -5,8 +5,11 @@
 #include "gui/gui_menu.h"
 #include "gui/langstr_window_script.h"
 #include "gui/text_sheet_gui_test_helpers.h"
+#include "model/template_builders.h"
+#include "model/template_io.h"
 #include "model/workspace.h"
 #include "support/dialog_seams.h"
+#include "support/test_support.h"
 #include "support/widget_search.h"
 #include "support/window_stack_fixture.h"
 
@@ -292,6 +295,76 @@ TEST_F(TextSheetMenuTest, TemplateReportTypeTakesNewSegments)
                                                   nullptr),
               0);
     kvtest::flush_events();
+}
+
+// The workspace's templates folder holds one template: report type "T"
+// with segment "TS" of block "TB" with row "TR"; basic-data block "TD".
+class TextSheetMenuTemplateTest : public TextSheetMenuTest {
+protected:
+    void SetUpGtk() override
+    {
+        TextSheetMenuTest::SetUpGtk();
+        using namespace kvtest;
+        TemplatePtr source(template_of(english("Source"), {},
+                                       {report_type_of(english("T"), {segment_of("TS", {block_of("TB", {
+                                                                          row_of("TR", {text_field()})})})})}));
+        kv_text_sheet_segment_add_block(source->basic_data_segment, block_of("TD", {}));
+        ASSERT_TRUE(kv_template_io_write_to_file(source.get(), folder.file("source.template").c_str()));
+        workspace.templates_folder_path = const_cast<char*>(folder.path().c_str());
+    }
+
+    // Picks the first entry of each chooser with these titles, in order.
+    void pick_in(std::vector<const char*> titles)
+    {
+        if (titles.empty())
+            return;
+        when_window_on_top(titles.front(), [this, titles](GtkWidget* chooser) {
+            auto lists = kvtest::find_all(chooser, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
+            ASSERT_EQ(lists.size(), 1u);
+            GtkTreePath* path = gtk_tree_path_new_first();
+            gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(lists[0])), path);
+            gtk_tree_path_free(path);
+            picked.emplace_back(titles.front());
+            pick_in(std::vector<const char*>(titles.begin() + 1, titles.end()));
+            gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(chooser, "OK")));
+        });
+    }
+
+    kvtest::TempDir folder;
+    std::vector<std::string> picked;
+};
+
+TEST_F(TextSheetMenuTemplateTest, ReadOneSegmentAppendsItToTheObjectFilesSheet)
+{
+    pick_in({"Choose template", "Choose segment"});
+    EXPECT_EQ(run(0, nullptr, nullptr, nullptr, "Read one segment from a template"), 1);
+    EXPECT_EQ(picked, (std::vector<std::string>{"Choose template", "Choose segment"}));
+    ASSERT_EQ(kv::dlist::count(sheet->segments_head), 2);
+    EXPECT_EQ(dump(kv::dlist::get(sheet->segments_head, 1)), "segment [en:TS]{block [en:TB]{row [en:TR]{field 0 [] 0}}}");
+}
+
+TEST_F(TextSheetMenuTemplateTest, ReadOneBlockGoesIntoTheTemplatesBasicData)
+{
+    kvtest::TemplatePtr edited(kv_template_new());
+    pick_in({"Choose template", "Choose block"});
+    expect_menu("Read one block from a template");
+    int result = -1;
+    kvtest::call_in_click(window, [&] {
+        result = kv_text_sheet_menu_run_for_template(stack, &workspace, edited.get(), nullptr,
+                                                     edited->basic_data_segment, nullptr, nullptr);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(picked, (std::vector<std::string>{"Choose template", "Choose block"}));
+    EXPECT_EQ(dump(edited->basic_data_segment), "segment []{block [en:TD]{}}");
+}
+
+TEST_F(TextSheetMenuTemplateTest, CancelledTemplateChooserChangesNothing)
+{
+    when_window_on_top("Choose template", [](GtkWidget* chooser) {
+        gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(chooser, "Cancel")));
+    });
+    EXPECT_EQ(run(0, segment, block, nullptr, "Read one row from a template"), 0);
+    EXPECT_EQ(rows_of(block), "[fi:R1][fi:R2][fi:R3]");
 }
 
 }  // namespace
