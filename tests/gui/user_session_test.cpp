@@ -258,6 +258,23 @@ TEST_F(UserSessionTest, CreatedWorkspaceCountsWhicheverWayTheAssistantCloses)
     kv_user_session_end(workspace_);
 }
 
+TEST_F(UserSessionTest, NewWorkspaceThatCannotBeOpenedEndsTheProgram)
+{
+    const std::string path = dir_.file("ws");
+    EXPECT_EQ(start([&] {
+                  click("_Next");
+                  gtk_entry_set_text(entry(), path.c_str());
+                  click("_Apply");
+                  std::filesystem::remove_all(path);
+                  click("_Close");
+              }),
+              0);
+    EXPECT_EQ(workspace_, nullptr);
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[0].text, "Something went wrong when opening your new workspace.");
+}
+
 TEST_F(UserSessionTest, BrokenSettingsFileWarnsAndTheSessionGoesOn)
 {
     const std::string path = dir_.file("ws");
