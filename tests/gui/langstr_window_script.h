@@ -8,7 +8,6 @@
 #include "gui/spacifying_entry.h"
 #include "gui/window_stack.h"
 #include "support/gtk_test_support.h"
-#include "support/widget_search.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/langstr_test_helpers.h"
 #include "gui/langstr_window_script.h"
 #include "gui/text_sheet_gui_test_helpers.h"
-#include "support/widget_search.h"
+#include "support/gtk_test_support.h"
 #include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "model/workspace.h"
 #include "support/dialog_seams.h"
 #include "support/test_support.h"
-#include "support/widget_search.h"
+#include "support/gtk_test_support.h"
 #include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>

@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -97,6 +98,15 @@ private:
     void* display_ = nullptr;  // Display*
     bool held_ = false;
 };
+
+// Every widget under `root` (itself included) that passes `test`, in
+// depth-first order, through the containers' children.
+std::vector<GtkWidget*> find_all(GtkWidget* root, const std::function<bool(GtkWidget*)>& test);
+// The one button under `root` with that label (a failure when there is not
+// exactly one), or NULL.
+GtkWidget* button_labelled(GtkWidget* root, const char* label);
+// The texts of the labels under `root` that are not button labels.
+std::vector<std::string> label_texts(GtkWidget* root);
 
 // Arms the watchdog for the running test; watchdog_disarm() stops it. GtkTest does
 // both; other fixtures may call them around their own long steps.
