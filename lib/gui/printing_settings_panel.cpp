@@ -122,10 +122,21 @@ void render_preview(KvPrintingGuiSettingsPanel* panel)
         kv_message_show_error(panel->window_stack, kv_error_get());
 }
 
+bool is_busy(KvWindowStack* stack)
+{
+    KvWindowStackNode* top = stack->entries_tail->prev;
+    return top != stack->entries_head && top->busy_record;
+}
+
 gboolean on_preview_idle(gpointer data)
 {
     auto* panel = KV_PRINTING_GUI_SETTINGS_PANEL(data);
     panel->preview_idle = 0;
+    // A printout in the making lets events through; the preview waits.
+    if (is_busy(panel->window_stack)) {
+        panel->preview_idle = g_timeout_add(100, on_preview_idle, panel);
+        return G_SOURCE_REMOVE;
+    }
     if (is_preview_visible(panel) && gtk_widget_get_mapped(panel->preview_display) &&
         !kv_printing_gui_preview_display_has_images(KV_PRINTING_GUI_PREVIEW_DISPLAY(panel->preview_display)))
         render_preview(panel);

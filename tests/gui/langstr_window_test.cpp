@@ -8,7 +8,6 @@
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
 #include "support/test_support.h"
-#include "support/widget_search.h"
 #include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +23,17 @@ using kvtest::Nodes;
 
 using kvtest::button_labelled;
 using kvtest::find_all;
-using kvtest::label_texts;
+
+std::vector<std::string> label_texts(GtkWidget* root)
+{
+    std::vector<std::string> texts;
+    for (GtkWidget* label : find_all(root, [](GtkWidget* w) { return GTK_IS_LABEL(w); })) {
+        // Button labels are not the window's own.
+        if (!GTK_IS_BUTTON(gtk_widget_get_parent(label)))
+            texts.emplace_back(gtk_label_get_label(GTK_LABEL(label)));
+    }
+    return texts;
+}
 
 class LangstrWindowTest : public kvtest::WindowStackTest {
 protected:

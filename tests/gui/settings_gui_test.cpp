@@ -9,7 +9,6 @@
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
 #include "support/test_support.h"
-#include "support/widget_search.h"
 #include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@
 
 #include <string.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,8 +141,10 @@ TEST_F(SettingsGuiTest, WorkspaceLocationShowsTheFolderPath)
 {
     run_with([&] { return kv_settings_gui_run(stack, &workspace, KV_SETTINGS_GUI_SECTION_WORKSPACE_LOCATION); },
              [&](GtkWidget* window) {
-                 auto texts = kvtest::label_texts(window);
-                 EXPECT_NE(std::find(texts.begin(), texts.end(), dir.path()), texts.end());
+                 auto path_labels = find_all(window, [&](GtkWidget* w) {
+                     return GTK_IS_LABEL(w) && gtk_label_get_label(GTK_LABEL(w)) == dir.path();
+                 });
+                 EXPECT_EQ(path_labels.size(), 1u);
                  EXPECT_TRUE(find_all(window, [](GtkWidget* w) { return GTK_IS_BUTTON(w); }).empty());
                  gtk_window_close(GTK_WINDOW(window));
              });

@@ -394,4 +394,36 @@ void GtkTest::TearDown()
     watchdog_disarm();
 }
 
+namespace {
+
+void collect(GtkWidget* widget, const std::function<bool(GtkWidget*)>& test, std::vector<GtkWidget*>* found)
+{
+    if (test(widget))
+        found->push_back(widget);
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* child = children; child; child = child->next)
+            collect(GTK_WIDGET(child->data), test, found);
+        g_list_free(children);
+    }
+}
+
+}  // namespace
+
+std::vector<GtkWidget*> find_all(GtkWidget* root, const std::function<bool(GtkWidget*)>& test)
+{
+    std::vector<GtkWidget*> found;
+    collect(root, test, &found);
+    return found;
+}
+
+GtkWidget* button_labelled(GtkWidget* root, const char* label)
+{
+    auto found = find_all(root, [&](GtkWidget* w) {
+        return GTK_IS_BUTTON(w) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(w)), label) == 0;
+    });
+    EXPECT_EQ(found.size(), 1u) << label;
+    return found.empty() ? nullptr : found[0];
+}
+
 }  // namespace kvtest

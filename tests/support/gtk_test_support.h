@@ -27,6 +27,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -82,6 +83,13 @@ void call_when_menu_shown(std::function<void(GtkWidget* menu)> action);
 // (which must be realized), with the key's hardware code where the keymap
 // has one, so that key bindings match it.
 void press_key(GtkWidget* widget, guint keyval, GdkModifierType state = GdkModifierType(0));
+
+// Every widget under `root` (itself included) that passes `test`, in
+// depth-first order.
+std::vector<GtkWidget*> find_all(GtkWidget* root, const std::function<bool(GtkWidget*)>& test);
+// The one button under `root` with the label; a test failure when there is
+// not exactly one (then NULL).
+GtkWidget* button_labelled(GtkWidget* root, const char* label);
 
 // Another X client holding the pointer grab for its lifetime, as a program
 // does while it shows a menu: this process's grabs fail meanwhile.
