@@ -4,6 +4,7 @@
 // and reads them back as (language, text) pairs; settings with preferred
 // languages.
 
+#include "foundation/dlist.h"
 #include "foundation/langstr.h"
 #include "foundation/settings.h"
 
@@ -38,6 +39,15 @@ inline SettingsPtr settings_with(const std::vector<const char*>& languages)
     for (const char* tag : languages)
         kv_settings_add_preferred_language(settings.get(), kv_settings_language_new(tag));
     return settings;
+}
+
+// The tags of the settings' preferred languages, in order.
+inline std::vector<std::string> preferred_languages_of(const KvSettings* settings)
+{
+    std::vector<std::string> tags;
+    KV_DLIST_FOR(language, settings->preferred_languages_head)
+        tags.emplace_back(language->tag);
+    return tags;
 }
 
 // Owns a KvLangstr for the length of a test.

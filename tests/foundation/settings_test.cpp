@@ -28,13 +28,7 @@ using kvtest::Nodes;
 
 using kv::SettingsPtr;
 
-std::vector<std::string> languages_of(const KvSettings* settings)
-{
-    std::vector<std::string> tags;
-    KV_DLIST_FOR(language, settings->preferred_languages_head)
-        tags.emplace_back(language->tag);
-    return tags;
-}
+using kvtest::preferred_languages_of;
 
 std::string remarks_of(const KvSettings* settings)
 {
@@ -83,7 +77,7 @@ std::map<std::string, std::string> snapshot(const KvSettings* s)
         {"legacy-layout", text(s->last_used_legacy_layout_file_name)},
         {"legacy-paper", text(s->last_used_legacy_paper_id)},
         {"left-handed", number(s->left_handed)},
-        {"languages", join(languages_of(s))},
+        {"languages", join(preferred_languages_of(s))},
         {"remarks", remarks_of(s)},
         {"remember-tool", number(s->remember_tool_choice)},
     };
@@ -240,7 +234,7 @@ TEST(SettingsDefaultLanguages, FollowTheUserLanguage)
     for (const auto& c : cases) {
         EnvVar all("LC_ALL", c.locale);
         SettingsPtr settings(kv_settings_new(nullptr));
-        EXPECT_EQ(join(languages_of(settings.get())), c.languages) << c.locale;
+        EXPECT_EQ(join(preferred_languages_of(settings.get())), c.languages) << c.locale;
     }
 }
 
@@ -658,7 +652,7 @@ TEST_F(Settings, LoadSkipsBadListEntriesAndReportsFailureAtTheEnd)
     EXPECT_EQ(kv_settings_load(settings.get(), KV_SETTINGS_ALL), 0);
     // The first failure's message, not the later missing attributes'.
     EXPECT_EQ(std::string(kv_error_get()).rfind("Invalid XML attribute content.", 0), 0u) << kv_error_get();
-    EXPECT_EQ(join(languages_of(settings.get())), "sv,en");
+    EXPECT_EQ(join(preferred_languages_of(settings.get())), "sv,en");
     EXPECT_STREQ(settings->last_used_legacy_paper_id, "KEPT");
     EXPECT_EQ(remarks_of(settings.get()), "A =a | B en=b");
     EXPECT_STREQ(settings->archive_path, "/read");
@@ -676,7 +670,7 @@ TEST_F(Settings, LoadSkipsBadListEntriesAndReportsFailureAtTheEnd)
     load_fresh("<settings><last-used-paper/></settings>", KV_SETTINGS_LAST_USED_PAPER, 1);
     // An empty list group empties the list.
     SettingsPtr none = load_fresh("<settings><preferred-languages/></settings>", KV_SETTINGS_ALL, 1);
-    EXPECT_EQ(languages_of(none.get()), std::vector<std::string>{});
+    EXPECT_EQ(preferred_languages_of(none.get()), std::vector<std::string>{});
 }
 
 TEST_F(Settings, LoadOfABrokenOrForeignFileFails)
