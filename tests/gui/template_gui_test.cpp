@@ -55,26 +55,14 @@ Step cancel(std::function<void(GtkWidget*)> check = {})
     return {-1, true, std::move(check)};
 }
 
+// The first widget under `widget` that passes `test`, or NULL.
 GtkWidget* find_widget(GtkWidget* widget, const std::function<bool(GtkWidget*)>& test)
 {
-    if (test(widget))
-        return widget;
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GtkWidget* found = nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    for (GList* child = children; child && !found; child = child->next)
-        found = find_widget(GTK_WIDGET(child->data), test);
-    g_list_free(children);
-    return found;
+    const std::vector<GtkWidget*> found = kvtest::find_all(widget, test);
+    return found.empty() ? nullptr : found.front();
 }
 
-GtkWidget* button_labelled(GtkWidget* window, const char* label)
-{
-    return find_widget(window, [&](GtkWidget* w) {
-        return GTK_IS_BUTTON(w) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(w)), label) == 0;
-    });
-}
+using kvtest::button_labelled;
 
 GtkTreeView* list_of(GtkWidget* window)
 {
