@@ -344,6 +344,25 @@ TEST_F(PrintWindow, CreatesAPdfOfTheReport)
         EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
 }
 
+TEST_F(PrintWindow, AFailedPdfIsReportedWithItsPath)
+{
+    // A folder that is a file: the PDF cannot be written, whoever runs this.
+    kvtest::write_file(dir.file("plain"), "not a folder");
+    const std::string path = dir.file("plain") + "/Panel 12.pdf";
+    kvtest::FileDialogSeam files;
+    kvtest::MessageSeam messages;
+    files.answer(path);
+    run([&](GtkWidget* window) {
+        click(window, "Create PDF");
+        click(window, "Close");
+    });
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_TRUE(messages.messages[0].text.starts_with("Error when creating the PDF file.\n\n" + path + "\n\n"))
+        << messages.messages[0].text;
+    EXPECT_FALSE(kvtest::file_exists(path));
+}
+
 TEST_F(PrintWindow, RendersThePreviewOncePerChange)
 {
     kvtest::MessageSeam messages;
