@@ -357,12 +357,9 @@ void build_presentation_page(KvPrintingGuiSettingsPanel* panel)
     connect_picker(panel, panel->paper_picker);
     connect_picker(panel, panel->orientation_picker);
 
-    kv_gui_pack_separator(vbox, GTK_ORIENTATION_HORIZONTAL);
-    GtkWidget* numbers_grid = kv_gui_create_grid(1);
-    gtk_widget_show(numbers_grid);
-    gtk_box_pack_start(GTK_BOX(vbox), numbers_grid, FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(grid), kv_gui_create_separator(GTK_ORIENTATION_HORIZONTAL), 0, 2, 2, 1);
     panel->show_page_numbers_switch = kv_gui_create_switch(settings->printout_show_page_numbers);
-    attach_row(numbers_grid, 0, "Page numbers:", panel->show_page_numbers_switch);
+    attach_row(grid, 3, "Page numbers:", panel->show_page_numbers_switch);
     connect_switch(panel, panel->show_page_numbers_switch);
 
     kv_window_stack_busy_begin(panel->window_stack, 0);

@@ -13,6 +13,8 @@
 #include "gui/printing_settings_panel.h"
 #include "gui/printout_paper_orientation_picker.h"
 #include "gui/printout_paper_picker.h"
+#include "gui/report_picker.h"
+#include "gui/report_type_picker.h"
 #include "model/object_file_test_helpers.h"
 #include "model/workspace.h"
 #include "printout/painter_test_helpers.h"
@@ -277,7 +279,7 @@ protected:
 
     // Runs the Print window, calling `act` with it once it shows; `act`
     // must close it.
-    int run(const std::function<void(GtkWidget*)>& act)
+    int run(const std::function<void(GtkWidget*)>& act, int show_report_selection = 0)
     {
         bool acted = false;
         kvtest::call_when_idle([&] {
@@ -288,7 +290,7 @@ protected:
             acted = true;
         });
         int result = kv_printing_gui_configuration_window_run(stack, &workspace, object.file.get(), object.type,
-                                                               object.report, 0, 0, 0, 0, 0, 0, 0);
+                                                               object.report, show_report_selection, 0, 0, 0, 0, 0, 0);
         EXPECT_TRUE(acted);
         EXPECT_EQ(depth(), 0);
         return result;
@@ -342,6 +344,25 @@ TEST_F(PrintWindow, CreatesAPdfOfTheReport)
         EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
 }
 
+TEST_F(PrintWindow, AFailedPdfIsReportedWithItsPath)
+{
+    // A folder that is a file: the PDF cannot be written, whoever runs this.
+    kvtest::write_file(dir.file("plain"), "not a folder");
+    const std::string path = dir.file("plain") + "/Panel 12.pdf";
+    kvtest::FileDialogSeam files;
+    kvtest::MessageSeam messages;
+    files.answer(path);
+    run([&](GtkWidget* window) {
+        click(window, "Create PDF");
+        click(window, "Close");
+    });
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_TRUE(messages.messages[0].text.starts_with("Error when creating the PDF file.\n\n" + path + "\n\n"))
+        << messages.messages[0].text;
+    EXPECT_FALSE(kvtest::file_exists(path));
+}
+
 TEST_F(PrintWindow, RendersThePreviewOncePerChange)
 {
     kvtest::MessageSeam messages;
@@ -384,6 +405,38 @@ TEST_F(PrintWindow, RendersThePreviewOncePerChange)
         click(window, "Close");
     });
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(PrintWindow, PickingAReportTypeSwitchesToItsLatestReport)
+{
+    kvtest::LangstrPtr name(kvtest::langstr("en", "Loan report"));
+    KvReportType* loan = kv_report_type_new(name.get());
+    kv_object_file_add_report_type(object.file.get(), loan);
+    KvReport* older = kv_report_new();
+    KvReport* latest = kv_report_new();
+    kv_report_type_add_report(loan, older);
+    kv_report_type_add_report(loan, latest);
+    run(
+        [&](GtkWidget* window) {
+            auto stack_widget = find_all(window, [](GtkWidget* w) { return GTK_IS_STACK(w); }).at(0);
+            gtk_stack_set_visible_child_name(GTK_STACK(stack_widget), "content");
+            auto panel = KV_PRINTING_GUI_SETTINGS_PANEL(
+                find_all(window, [](GtkWidget* w) { return KV_IS_PRINTING_GUI_SETTINGS_PANEL(w); }).at(0));
+            auto report_of = [&] {
+                TransformerParamsPtr params(
+                    kv_printing_gui_settings_panel_create_transformer_params_for_single_file_printing(panel));
+                return std::make_pair(params->report_type, params->report);
+            };
+            EXPECT_EQ(report_of(), std::make_pair(object.type, object.report));
+            auto type_picker = find_all(window, [](GtkWidget* w) { return KV_IS_REPORT_TYPE_PICKER(w); }).at(0);
+            g_signal_emit_by_name(type_picker, "picked", loan);
+            EXPECT_EQ(report_of(), std::make_pair(loan, latest));
+            auto report_picker = find_all(window, [](GtkWidget* w) { return KV_IS_REPORT_PICKER(w); }).at(0);
+            g_signal_emit_by_name(report_picker, "picked", loan, older);
+            EXPECT_EQ(report_of(), std::make_pair(loan, older));
+            click(window, "Close");
+        },
+        1);
 }
 
 TEST_F(PrintWindow, PrintingWithoutPrinterIsRefused)
