@@ -9,6 +9,7 @@
 #include "gfx/gfx_test_helpers.h"
 #include "gui/legend_filter_level_picker.h"
 #include "gui/preview_display.h"
+#include "gui/printer_picker.h"
 #include "gui/printing_gui.h"
 #include "gui/printing_settings_panel.h"
 #include "gui/printout_paper_orientation_picker.h"
@@ -17,8 +18,10 @@
 #include "gui/report_type_picker.h"
 #include "model/object_file_test_helpers.h"
 #include "model/workspace.h"
+#include "printout/cups_test_server.h"
 #include "printout/painter_test_helpers.h"
 #include "printout/printable_object.h"
+#include "printout/printer.h"
 #include "printout/printout_painter_fonts.h"
 #include "printout/printout_transformer.h"
 #include "support/dialog_seams.h"
@@ -31,7 +34,9 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,6 +324,16 @@ protected:
     int busy_windows = 0;
 };
 
+// The PDF at `path` is the printout of the test's report.
+void expect_the_report(const std::string& path)
+{
+    std::map<std::string, std::string> info = kvtest::pdf_info(path);
+    EXPECT_EQ(info["Pages"], "4");
+    const std::string text = kvtest::pdf_text(path);
+    for (const char* part : {"Panel 12", "Condition report", "Oak panel", "Crack along the rim"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
+}
+
 TEST_F(PrintWindow, CreatesAPdfOfTheReport)
 {
     const std::string path = dir.file("Panel 12.pdf");
@@ -336,12 +351,7 @@ TEST_F(PrintWindow, CreatesAPdfOfTheReport)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text,
               "The file was successfully created. Would you like to open it now using your PDF viewer?");
-
-    std::map<std::string, std::string> info = kvtest::pdf_info(path);
-    EXPECT_EQ(info["Pages"], "4");
-    const std::string text = kvtest::pdf_text(path);
-    for (const char* part : {"Panel 12", "Condition report", "Oak panel", "Crack along the rim"})
-        EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
+    expect_the_report(path);
 }
 
 TEST_F(PrintWindow, AFailedPdfIsReportedWithItsPath)
@@ -437,6 +447,38 @@ TEST_F(PrintWindow, PickingAReportTypeSwitchesToItsLatestReport)
             click(window, "Close");
         },
         1);
+}
+
+TEST_F(PrintWindow, PrintsTheReportOnThePrinterChosen)
+{
+    kvtest::CupsServer server;
+    if (!server.reason().empty())
+        GTEST_SKIP() << "No CUPS scheduler for the test: " << server.reason();
+    ASSERT_TRUE(server.add_printer("archive"));
+    ASSERT_TRUE(server.add_printer("office"));
+    ASSERT_TRUE(server.set_default("office"));
+    kvtest::MessageSeam messages;
+    std::vector<std::string> offered;
+    run([&](GtkWidget* window) {
+        GtkWidget* picker = find_all(window, [](GtkWidget* w) { return KV_IS_PRINTER_PICKER(w); }).at(0);
+        ASSERT_STREQ(kv_printer_picker_get_current(KV_PRINTER_PICKER(picker))->name, "office");
+        kvtest::call_when_menu_shown([&](GtkWidget* menu) {
+            GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+            for (GList* l = items; l; l = l->next)
+                offered.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)));
+            gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), GTK_WIDGET(items->data), TRUE);
+            g_list_free(items);
+        });
+        GtkWidget* toggle = gtk_bin_get_child(GTK_BIN(picker));
+        kvtest::call_in_click(toggle, [&] { gtk_button_clicked(GTK_BUTTON(toggle)); });
+        click(window, "Print");
+        click(window, "Close");
+    });
+    EXPECT_EQ(offered, (std::vector<std::string>{"archive", "office"}));
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    expect_the_report(server.wait_for_output("archive", 1));
+    // One job, on the queue chosen, on the paper of the printout.
+    EXPECT_EQ(server.read_page_log(), "archive 1 iso_a4_210x297mm 3 color -\n");
 }
 
 TEST_F(PrintWindow, PrintingWithoutPrinterIsRefused)
