@@ -1,6 +1,7 @@
 #include "gui/preview_display.h"
 
 #include "foundation/dlist.h"
+#include "gui/gui_widget.h"
 #include "gui/preview_geometry.h"
 #include "printout/printout_preview_image.h"
 
@@ -137,32 +138,12 @@ static void kv_printing_gui_preview_display_destroy(GtkWidget* widget)
     GTK_WIDGET_CLASS(kv_printing_gui_preview_display_parent_class)->destroy(widget);
 }
 
-static void kv_printing_gui_preview_display_realize(GtkWidget* widget)
-{
-    GtkAllocation allocation;
-    gtk_widget_get_allocation(widget, &allocation);
-    GdkWindowAttr attributes = {};
-    attributes.window_type = GDK_WINDOW_CHILD;
-    attributes.x = allocation.x;
-    attributes.y = allocation.y;
-    attributes.width = allocation.width;
-    attributes.height = allocation.height;
-    attributes.wclass = GDK_INPUT_OUTPUT;
-    attributes.visual = gtk_widget_get_visual(widget);
-    attributes.event_mask = gtk_widget_get_events(widget) | GDK_EXPOSURE_MASK | GDK_SCROLL_MASK;
-    GdkWindow* window = gdk_window_new(gtk_widget_get_parent_window(widget), &attributes,
-                                       GDK_WA_X | GDK_WA_Y | GDK_WA_VISUAL);
-    gtk_widget_register_window(widget, window);
-    gtk_widget_set_window(widget, window);
-    gtk_widget_set_realized(widget, TRUE);
-}
+// The window's own size allocation, which the display extends.
+static void (*own_window_size_allocate)(GtkWidget*, GtkAllocation*);
 
 static void kv_printing_gui_preview_display_size_allocate(GtkWidget* widget, GtkAllocation* allocation)
 {
-    gtk_widget_set_allocation(widget, allocation);
-    if (gtk_widget_get_realized(widget))
-        gdk_window_move_resize(gtk_widget_get_window(widget), allocation->x, allocation->y, allocation->width,
-                               allocation->height);
+    own_window_size_allocate(widget, allocation);
     update_adjustments(KV_PRINTING_GUI_PREVIEW_DISPLAY(widget));
 }
 
@@ -205,7 +186,8 @@ static void kv_printing_gui_preview_display_class_init(KvPrintingGuiPreviewDispl
     object_class->get_property = kv_printing_gui_preview_display_get_property;
     GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
     widget_class->destroy = kv_printing_gui_preview_display_destroy;
-    widget_class->realize = kv_printing_gui_preview_display_realize;
+    kv_gui_widget_attach_window_callbacks(widget_class, GDK_SCROLL_MASK, 0);
+    own_window_size_allocate = widget_class->size_allocate;
     widget_class->size_allocate = kv_printing_gui_preview_display_size_allocate;
     widget_class->draw = kv_printing_gui_preview_display_draw;
     widget_class->get_preferred_width = kv_printing_gui_preview_display_get_preferred_size;
