@@ -2,6 +2,7 @@
 
 #include "foundation/error.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_langstr_widgets.h"
 #include "gui/langstr_editor.h"
 #include "gui/langstr_editor_rules.h"
@@ -71,11 +72,8 @@ int kv_langstr_window_run(KvWindowStack* stack, KvSettings* settings, int multi_
     if (note && (read_only || kv_langstr_editor_has_locked_texts(KV_LANGSTR_EDITOR(gui.editor))))
         kv_gui_pack_label(vbox, note, 0.0f, 0.0f);
 
-    GtkWidget* buttons = kv_gui_pack_hbox_in_alignment(vbox, 0, 0.0f, 1.0f, 1.0f, 0.0f, 1);
-    GtkWidget* ok = kv_gui_pack_button(buttons, ok_label ? ok_label : "OK", 1);
-    GtkWidget* cancel = kv_gui_pack_button_in_alignment(buttons, 1, 1.0f, 0.5f, 0.0f, 0.0f, "Cancel", 0);
-    g_signal_connect(ok, "clicked", G_CALLBACK(on_ok_clicked), &gui);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel_clicked), &gui);
+    kv::gui::pack_ok_cancel_row(vbox, ok_label ? ok_label : "OK", G_CALLBACK(on_ok_clicked),
+                                G_CALLBACK(on_cancel_clicked), &gui);
 
     kv_window_stack_run_window(stack, GTK_WINDOW(gui.window), 0, gui.editor, nullptr, nullptr);
     return gui.result;

@@ -2,6 +2,7 @@
 
 #include "foundation/guards.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_shared_widgets.h"
 #include "gui/message.h"
 #include "gui/spacifying_entry.h"
@@ -59,11 +60,8 @@ KvObjectFile* kv_object_file_gui_create_object_file(KvWindowStack* stack, const 
     kv_gui_pack_label_for_input_field(vbox, "Object ID", 1, 0.0f, 0.5f);
     gui.entry = kv_gui_pack_spacifying_entry(vbox, 0, 1, nullptr, 1);
 
-    GtkWidget* buttons = kv_gui_pack_hbox_in_alignment(vbox, 0, 0.0f, 1.0f, 1.0f, 0.0f, 1);
-    GtkWidget* ok = kv_gui_pack_button(buttons, "OK", 1);
-    GtkWidget* cancel = kv_gui_pack_button_in_alignment(buttons, 1, 1.0f, 0.5f, 0.0f, 0.0f, "Cancel", 0);
-    g_signal_connect(ok, "clicked", G_CALLBACK(on_ok_clicked), &gui);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel_clicked), &gui);
+    kv::gui::pack_ok_cancel_row(vbox, "OK", G_CALLBACK(on_ok_clicked), G_CALLBACK(on_cancel_clicked),
+                                &gui);
 
     kv_window_stack_run_window(stack, GTK_WINDOW(gui.window), 0, gui.entry, nullptr, nullptr);
     return gui.result;

@@ -4,6 +4,7 @@
 #include "foundation/guards.h"
 #include "foundation/remark_list.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_langstr_widgets.h"
 #include "gui/gui_shared_widgets.h"
 #include "gui/langstr_editor.h"
@@ -77,11 +78,8 @@ int kv_remark_gui_edit_remark(KvWindowStack* stack, KvSettings* settings, KvRema
     gui.editor = kv_gui_pack_langstr_editor(vbox, stack, settings, 0, remark->description, nullptr, 1);
     g_signal_connect(gui.editor, "shrunk", G_CALLBACK(on_shrunk), &gui);
 
-    GtkWidget* buttons = kv_gui_pack_hbox_in_alignment(vbox, 0, 0.0f, 1.0f, 1.0f, 0.0f, 1);
-    GtkWidget* ok = kv_gui_pack_button(buttons, "OK", 1);
-    GtkWidget* cancel = kv_gui_pack_button_in_alignment(buttons, 1, 1.0f, 0.5f, 0.0f, 0.0f, "Cancel", 0);
-    g_signal_connect(ok, "clicked", G_CALLBACK(on_ok_clicked), &gui);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel_clicked), &gui);
+    kv::gui::pack_ok_cancel_row(vbox, "OK", G_CALLBACK(on_ok_clicked), G_CALLBACK(on_cancel_clicked),
+                                &gui);
 
     kv_window_stack_run_window(stack, GTK_WINDOW(gui.window), 0, gui.code_entry, nullptr, nullptr);
     return gui.result;
