@@ -510,6 +510,8 @@ void organiser_refresh_current_page(OrganiserMainWindow* window)
 
 void update_workspace_buttons(OrganiserMainWindow* window)
 {
+    if (!window->window)
+        return;
     OrganiserWorkspaceSensitivity s =
         organiser_workspace_sensitivity(organiser_count_selected_rows(window, 0), window->archive != nullptr);
     for (GtkWidget* button : {window->open_button, window->delete_button, window->workspace_details_button,
@@ -520,6 +522,8 @@ void update_workspace_buttons(OrganiserMainWindow* window)
 
 void update_archive_buttons(OrganiserMainWindow* window)
 {
+    if (!window->window)
+        return;
     int sensitive = organiser_archive_buttons_sensitive(organiser_count_selected_rows(window, 1));
     for (GtkWidget* button : {window->check_out_button, window->peek_button, window->unlock_button,
                               window->lock_button, window->archive_details_button, window->archive_print_button})
@@ -617,6 +621,11 @@ void run_main_window(void)
     g_signal_connect(w.notebook, "switch-page", G_CALLBACK(on_switch_page), &w);
     build_bottom_row(&w, vbox);
     build_notice(&w);
+    // Its widgets go with it; nothing may touch them afterwards.
+    g_signal_connect(w.window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         static_cast<OrganiserMainWindow*>(data)->window = nullptr;
+                     }),
+                     &w);
 
     update_workspace_buttons(&w);
     update_archive_buttons(&w);

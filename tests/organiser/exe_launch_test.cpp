@@ -117,7 +117,7 @@ TEST_F(ExeLaunch, MissingProgramFails)
 {
     kv_error_clear();
     EXPECT_EQ(kv_exe_launch_fonts_manager(), 0);
-    EXPECT_NE(kv_error_get(), nullptr);
+    EXPECT_STRNE(kv_error_get(), "");
     EXPECT_EQ(kv_exe_open_object_file("/w/a.kavelstrom"), 0);
     EXPECT_TRUE(kvtest::folder_entries(dir.path()).empty());
 }
