@@ -1,6 +1,6 @@
 #include "organiser/object_file_export.h"
 
-#include "../model/object_file_samples.h"
+#include "model/object_file_samples.h"
 #include "foundation/error.h"
 #include "foundation/langstr.h"
 #include "foundation/uuid.h"
