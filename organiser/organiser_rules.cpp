@@ -68,3 +68,10 @@ int organiser_archive_filter_shows(const char* object_id, const char* search_tex
     kv::GStr search(g_utf8_strdown(search_text, -1));
     return strstr(id.get(), search.get()) != nullptr;
 }
+
+char* organiser_build_multiple_selection_question(const char* verb, int count)
+{
+    kv::GStr how_many(count == 2 ? g_strdup("both") : g_strdup_printf("all %d", count));
+    return g_strdup_printf("You have selected more than one object file. Do you want to %s %s selected files?%s",
+                           verb, how_many.get(), count > 5 ? " That is quite a few." : "");
+}

@@ -41,3 +41,9 @@ int organiser_archive_buttons_sensitive(int selected_count);
 // The archive filter: an empty search text shows every row; otherwise a row
 // shows when its lower-cased object ID contains the lower-cased text (UTF-8).
 int organiser_archive_filter_shows(const char* object_id, const char* search_text);
+
+// The question before acting on several rows (`count` > 1): "You have
+// selected more than one object file. Do you want to <verb> <both | all N>
+// selected files?", with " That is quite a few." for more than five. New
+// UTF-8 text.
+char* organiser_build_multiple_selection_question(const char* verb, int count);

@@ -93,3 +93,30 @@ TEST(OrganiserArchiveFilter, LowerCasedContainment)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrganiserQuestion, SeveralRows)
+{
+    struct Case {
+        const char* verb;
+        int count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"open", 2, "You have selected more than one object file. Do you want to open both selected files?"},
+        {"open", 3, "You have selected more than one object file. Do you want to open all 3 selected files?"},
+        {"open", 5, "You have selected more than one object file. Do you want to open all 5 selected files?"},
+        {"open", 6,
+         "You have selected more than one object file. Do you want to open all 6 selected files? That is quite a "
+         "few."},
+        {"peek at", 2, "You have selected more than one object file. Do you want to peek at both selected files?"},
+    };
+    for (const Case& c : cases) {
+        char* text = organiser_build_multiple_selection_question(c.verb, c.count);
+        EXPECT_STREQ(text, c.text);
+        g_free(text);
+    }
+}
+
+}  // namespace
