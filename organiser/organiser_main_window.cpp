@@ -16,6 +16,8 @@
 #include "model/workspace.h"
 #include "organiser/about_gui.h"
 #include "organiser/bulk_printing.h"
+#include "organiser/check_in.h"
+#include "organiser/csv_import.h"
 #include "organiser/file_actions.h"
 #include "organiser/organiser_rules.h"
 
@@ -190,11 +192,6 @@ gboolean archive_row_visible(GtkTreeModel* model, GtkTreeIter* iter, gpointer da
 
 // Building
 
-// Check-in and CSV import are not part of this program yet: their buttons
-// are shown and do nothing.
-void check_in_button_callback(OrganiserMainWindow*) {}
-void import_csv_button_callback(OrganiserMainWindow*) {}
-
 GtkWidget* pack_gap(GtkWidget* box)
 {
     return kv_gui_pack_space(box, button_gap, button_gap);
@@ -249,7 +246,7 @@ void build_workspace_page(OrganiserMainWindow* w)
     pack_button(c, "New object file", "add_object_file.png", new_object_file_callback, w);
     pack_gap(c);
     w->open_button = pack_button(c, "Open", "open_object_file.png", open_callback, w);
-    w->check_in_button = pack_button(c, "Check in", "archive.png", check_in_button_callback, w);
+    w->check_in_button = pack_button(c, "Check in", "archive.png", check_in_callback, w);
     w->delete_button = pack_button(c, "Delete", "delete_object_file.png", delete_callback, w);
     pack_gap(c);
     w->workspace_details_button =
@@ -259,7 +256,7 @@ void build_workspace_page(OrganiserMainWindow* w)
     pack_button(c, "Copy to workspace", "add_object_file.png", copy_to_workspace_callback, w);
     w->copy_to_elsewhere_button = pack_button(c, "Copy to elsewhere", "save.png", copy_to_elsewhere_callback, w);
     pack_gap(c);
-    pack_button(c, "Import CSV file", "add_object_file.png", import_csv_button_callback, w);
+    pack_button(c, "Import CSV file", "add_object_file.png", import_csv_callback, w);
     pack_gap(c);
     pack_refresh_button(c, w);
 }

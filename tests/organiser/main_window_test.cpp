@@ -19,35 +19,8 @@ namespace {
 using kvtest::find_all;
 using kvtest::wait_until;
 
-class MainWindow : public kvtest::OrganiserTest {
+class MainWindow : public kvtest::MainWindowTest {
 protected:
-    // Runs the main window, calling `act` with it once it shows; the window
-    // is closed afterwards.
-    void run(const std::function<void(GtkWidget*)>& act)
-    {
-        bool acted = false;
-        call_when_window_shown("Kavelstrom Organiser 3.2.3", [&](GtkWidget* window) {
-            act(window);
-            acted = true;
-            gtk_widget_destroy(window);
-        });
-        run_main_window();
-        EXPECT_TRUE(acted);
-        EXPECT_EQ(depth(), 0);
-    }
-
-    static std::vector<GtkWidget*> views(GtkWidget* window)
-    {
-        return find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
-    }
-
-    static std::vector<GtkWidget*> buttons_labelled(GtkWidget* window, const char* label)
-    {
-        return find_all(window, [label](GtkWidget* w) {
-            return GTK_IS_BUTTON(w) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(w)), label) == 0;
-        });
-    }
-
     // The rows of the view as "ID" or "ID red" (workspace) or "ID icon"
     // (archive).
     static std::vector<std::string> rows(GtkWidget* view)

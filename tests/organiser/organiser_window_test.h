@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -77,6 +78,49 @@ protected:
     std::string workspace_folder;
     std::string archive_folder;
     KvWorkspace* workspace = nullptr;
+};
+
+// The same with the main window run by the test.
+class MainWindowTest : public OrganiserTest {
+protected:
+    // Runs the main window, calling `act` with it once it shows; the window
+    // is closed afterwards.
+    void run(const std::function<void(GtkWidget*)>& act)
+    {
+        bool acted = false;
+        call_when_window_shown("Kavelstrom Organiser 3.2.3", [&](GtkWidget* window) {
+            act(window);
+            acted = true;
+            gtk_widget_destroy(window);
+        });
+        run_main_window();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(depth(), 0);
+    }
+
+    static std::vector<GtkWidget*> views(GtkWidget* window)
+    {
+        return find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
+    }
+
+    static std::vector<GtkWidget*> buttons_labelled(GtkWidget* window, const char* label)
+    {
+        return find_all(window, [label](GtkWidget* w) {
+            return GTK_IS_BUTTON(w) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(w)), label) == 0;
+        });
+    }
+
+    // Waits for the view to list that many rows.
+    static bool wait_for_rows(GtkWidget* view, int count)
+    {
+        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+        return wait_until([&] { return gtk_tree_model_iter_n_children(model, nullptr) == count; });
+    }
+
+    static void select_all(GtkWidget* view)
+    {
+        gtk_tree_selection_select_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)));
+    }
 };
 
 }  // namespace kvtest
