@@ -218,3 +218,41 @@ TEST_F(FileActions, DetailsOfOneWorkspaceFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileActions, NewObjectFileStartsTheEditorAndShowsTheNotice)
+{
+    add_editor_stub();
+    run([&](GtkWidget* window) {
+        auto notice = [&] {
+            for (GtkWidget* label : kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_LABEL(w); }))
+                if (g_strcmp0(gtk_label_get_text(GTK_LABEL(label)), "Loading the editor") == 0)
+                    return gtk_widget_is_visible(label) != 0;
+            return false;
+        };
+        EXPECT_FALSE(notice());
+        click(window, "New object file");
+        EXPECT_TRUE(notice());
+    });
+    auto starts = editor_starts(1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].second, "-n");
+}
+
+TEST_F(FileActions, LeftHandedPutsTheButtonColumnsFirst)
+{
+    for (int left_handed : {0, 1}) {
+        kv_settings_set_left_handed(workspace->settings, left_handed);
+        run([&](GtkWidget* window) {
+            GtkWidget* new_button = kvtest::button_labelled(window, "New object file");
+            GtkWidget* column = gtk_widget_get_parent(new_button);
+            GtkWidget* page = gtk_widget_get_parent(column);
+            GList* children = gtk_container_get_children(GTK_CONTAINER(page));
+            EXPECT_EQ(children->data == column, left_handed == 1) << left_handed;
+            g_list_free(children);
+        });
+    }
+}
+
+}  // namespace
