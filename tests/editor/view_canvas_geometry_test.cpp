@@ -135,8 +135,9 @@ TEST(ViewCanvasZoom, StepsBetweenPowersPassThroughFit)
         int power = 12345;
         bool allowed = view_canvas_zoom_step(view_input(c.power), c.kind, &power);
         EXPECT_EQ(allowed, c.allowed) << c.power << " kind " << c.kind;
-        if (allowed && c.allowed)
+        if (allowed && c.allowed) {
             EXPECT_EQ(power, c.result) << c.power << " kind " << c.kind;
+        }
     }
 }
 
@@ -226,6 +227,43 @@ TEST(ViewCanvasCacheKey, ComparesStateAndGeometryByteForByte)
     EXPECT_TRUE(differs([](ViewPainterState&, ViewCanvasGeometry& g) { g.content_height = 601; }));
     EXPECT_TRUE(differs([](ViewPainterState&, ViewCanvasGeometry& g) { g.visible_width = 401; }));
     EXPECT_FALSE(differs([](ViewPainterState&, ViewCanvasGeometry& g) { g.scale = 2.0; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CroppedViewDisplayGeometry, PreferredSizeFillsOneMaximum)
+{
+    struct Case {
+        int rectangle_width, rectangle_height, max_width, max_height;
+        int width, height;
+    };
+    // Tall rectangles take the full height, wide ones the full width.
+    for (const Case& c : {Case{100, 200, 300, 300, 151, 300}, Case{100, 50, 300, 300, 300, 151},
+                          Case{100, 100, 300, 300, 300, 300}}) {
+        int width = 0, height = 0;
+        cropped_view_display_preferred_size(c.rectangle_width, c.rectangle_height, c.max_width, c.max_height,
+                                            &width, &height);
+        EXPECT_EQ(width, c.width) << c.rectangle_width << "x" << c.rectangle_height;
+        EXPECT_EQ(height, c.height) << c.rectangle_width << "x" << c.rectangle_height;
+    }
+}
+
+TEST(CroppedViewDisplayGeometry, InnerSizeKeepsTheAspectInsideTheFrame)
+{
+    struct Case {
+        int allocation_width, allocation_height;
+        int width, height;
+    };
+    // A 100 x 50 rectangle.
+    for (const Case& c : {Case{302, 152, 300, 150}, Case{302, 102, 200, 100}, Case{402, 152, 300, 150},
+                          Case{1, 1, 0, 0}}) {
+        int width = -1, height = -1;
+        cropped_view_display_inner_size(100, 50, c.allocation_width, c.allocation_height, &width, &height);
+        EXPECT_EQ(width, c.width) << c.allocation_width << "x" << c.allocation_height;
+        EXPECT_EQ(height, c.height) << c.allocation_width << "x" << c.allocation_height;
+    }
 }
 
 }  // namespace
