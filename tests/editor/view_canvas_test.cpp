@@ -17,6 +17,7 @@
 #include "support/gtk_test_support.h"
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
+#include "view_painter_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,48 +26,29 @@
 
 namespace {
 
-// An object file with one report type, two views and two reports. View 1 is
-// a 160 x 60 photograph with a sides band of 20 (200 x 100 in all) carrying
-// one mark with its ID label placed; view 2 is 400 x 400 without bands.
-struct Scene {
-    EditorSession session{};
-    KvReportType* type = kv_report_type_new(nullptr);
-    KvView* view = kv_view_new();
-    KvView* other_view = kv_view_new();
-    KvReport* first = kv_report_new();
-    KvReport* second = kv_report_new();
-    KvViewAppearance* first_appearance = nullptr;
-    KvViewAppearance* second_appearance = nullptr;
-    KvViewAppearance* other_appearance = nullptr;
+// One report type with two views and two reports. View 1 is a 160 x 60
+// photograph with a sides band of 20 (200 x 100 in all) carrying one mark
+// with its ID label placed; view 2 is 400 x 400 without bands and appears in
+// the second report only.
+struct Scene : kvtest::PainterSession {
+    KvView* view = add_view(160, 60, 20, kvtest::photograph(160, 60, 0x808080));
+    KvView* other_view = add_view(400, 400, 0, kvtest::photograph(400, 400, 0x406080));
     KvMark* mark = kv_mark_new();
+    KvViewAppearance* first_appearance = with_mark(add_report_showing(view));
+    KvViewAppearance* second_appearance = with_mark(add_report_showing(view));
+    KvReport* first = report_type->reports_head->next;
+    KvReport* second = first->next;
+    KvViewAppearance* other_appearance = kv_view_appearance_new(other_view);
+    KvReportType* type = report_type;
 
-    Scene()
-    {
-        session.object_file = kv_object_file_new();
-        KvImage* image = kvtest::photograph(160, 60, 0x808080);
-        kv_object_file_add_image(session.object_file, image);
-        KvImage* other_image = kvtest::photograph(400, 400, 0x406080);
-        kv_object_file_add_image(session.object_file, other_image);
-        kv_object_file_add_report_type(session.object_file, type);
-        view->image = image;
-        view->sides_size = 20;
-        other_view->image = other_image;
-        kv_report_type_add_view(type, view);
-        kv_report_type_add_view(type, other_view);
-        mark->item_id = 1;
-        kv_view_add_mark(view, mark);
-        kv_report_type_add_report(type, first);
-        kv_report_type_add_report(type, second);
-        first_appearance = appearance_with_mark(first);
-        second_appearance = appearance_with_mark(second);
-        other_appearance = kv_view_appearance_new(other_view);
-        kv_report_add_view_appearance(second, other_appearance);
-    }
-    ~Scene() { kv_object_file_destroy(session.object_file); }
+    Scene() { kv_report_add_view_appearance(second, other_appearance); }
 
-    KvViewAppearance* appearance_with_mark(KvReport* report)
+    KvViewAppearance* with_mark(KvViewAppearance* appearance)
     {
-        KvViewAppearance* appearance = kv_view_appearance_new(view);
+        if (!mark->prev) {
+            mark->item_id = 1;
+            kv_view_add_mark(view, mark);
+        }
         KvMarkAppearance* mark_appearance = kv_mark_appearance_new(mark);
         mark_appearance->color = 0xFF0000;
         mark_appearance->id_placed = 1;
@@ -77,7 +59,6 @@ struct Scene {
         kv_figure_add_point(figure, kv_point_new(160, 60));
         kv_mark_appearance_add_figure(mark_appearance, figure);
         kv_view_appearance_add_mark_appearance(appearance, mark_appearance);
-        kv_report_add_view_appearance(report, appearance);
         return appearance;
     }
 };
