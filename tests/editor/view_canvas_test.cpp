@@ -159,12 +159,17 @@ protected:
         gdk_event_free(event);
     }
 
-    // Draws the widget into a new image surface of its size.
-    static kv::CairoSurfacePtr draw(GtkWidget* widget)
+    // Draws the widget into a new image surface of its size, black or
+    // white underneath.
+    static kv::CairoSurfacePtr draw(GtkWidget* widget, bool white = false)
     {
         kv::CairoSurfacePtr surface(cairo_image_surface_create(
             CAIRO_FORMAT_RGB24, gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget)));
         kv::CairoPtr cr(cairo_create(surface.get()));
+        if (white) {
+            cairo_set_source_rgb(cr.get(), 1, 1, 1);
+            cairo_paint(cr.get());
+        }
         gtk_widget_draw(widget, cr.get());
         cr.reset();
         cairo_surface_flush(surface.get());
@@ -331,6 +336,39 @@ TEST_F(ViewCanvasTest, ExposeReusesThePictureAndDrawsTheToolOverlayClippedToTheV
     view_canvas_toggle_hide_all_marks_mode(canvas);
     draw(GTK_WIDGET(canvas));
     EXPECT_EQ(cairo_surface_get_user_data(canvas->cache, &marker), nullptr);
+}
+
+TEST_F(ViewCanvasTest, BordersRunBetweenTheCornerSquares)
+{
+    // The 200 x 100 view with its 20-pixel sides band at scale 1 in a canvas
+    // 100 pixels wider: the view's right edge lies inside the allocation.
+    show_canvas(302, 102);
+    kv::CairoSurfacePtr picture = draw(GTK_WIDGET(canvas));
+    constexpr guint32 black = 0, grey = 0x404040;
+    struct Probe {
+        int x, y;
+        guint32 colour;
+    };
+    for (const Probe& p : {Probe{0, 50, black}, Probe{301, 50, black}, Probe{150, 0, black}, Probe{150, 101, black},
+                           Probe{201, 50, black}, Probe{201, 20, black}, Probe{201, 81, black},
+                           Probe{201, 10, grey}, Probe{201, 90, grey}, Probe{250, 50, grey}}) {
+        EXPECT_EQ(pixel(picture.get(), p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(ViewCanvasTest, OutlineCanvasesLeaveTheCornerSquaresOpen)
+{
+    show_canvas(202, 102, 1, 0);
+    kv::CairoSurfacePtr picture = draw(GTK_WIDGET(canvas), true);
+    struct Probe {
+        int x, y;
+        guint32 colour;
+    };
+    for (const Probe& p : {Probe{0, 50, 0u}, Probe{201, 50, 0u}, Probe{100, 0, 0u}, Probe{100, 101, 0u},
+                           Probe{0, 5, 0xFFFFFFu}, Probe{5, 0, 0xFFFFFFu}, Probe{5, 5, 0xFFFFFFu},
+                           Probe{196, 96, 0xFFFFFFu}}) {
+        EXPECT_EQ(pixel(picture.get(), p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
 }
 
 TEST_F(ViewCanvasTest, ExportToJpegLeavesTheHitRectanglesAsTheyWere)
