@@ -333,9 +333,70 @@ TEST_F(ViewCanvasTest, ExposeReusesThePictureAndDrawsTheToolOverlayClippedToTheV
     EXPECT_NE(pixel(picture.get(), 5, 5), 0xFF0000u);   // a corner square
     EXPECT_EQ(pixel(picture.get(), 0, 50), 0u);         // the border
 
+    // Notices for the text page leave the picture alone; a change of the
+    // view's contents renders it anew.
+    view_canvas_notify_report_started(canvas);
+    view_canvas_notify_text_sheet_contents_changed(canvas);
+    draw(GTK_WIDGET(canvas));
+    EXPECT_EQ(cairo_surface_get_user_data(canvas->cache, &marker), canvas);
+    view_canvas_notify_view_contents_changed(canvas);
+    draw(GTK_WIDGET(canvas));
+    EXPECT_EQ(cairo_surface_get_user_data(canvas->cache, &marker), nullptr);
+
+    cairo_surface_set_user_data(canvas->cache, &marker, canvas, nullptr);
     view_canvas_toggle_hide_all_marks_mode(canvas);
     draw(GTK_WIDGET(canvas));
     EXPECT_EQ(cairo_surface_get_user_data(canvas->cache, &marker), nullptr);
+}
+
+TEST_F(ViewCanvasTest, PagesHaveNoBorderAndReportTheirHeight)
+{
+    show_canvas(302, 102);
+    std::vector<Press> presses;
+    int changes = 0;
+    g_signal_connect(canvas, "mouse-down", G_CALLBACK(on_mouse_down), &presses);
+    g_signal_connect(canvas, "scroll-values-changed", G_CALLBACK(on_count), &changes);
+    view_canvas_toggle_view_summary_mode(canvas);
+    draw(GTK_WIDGET(canvas));
+    EXPECT_GE(changes, 1);
+    ViewCanvasGeometry g = values();
+    EXPECT_DOUBLE_EQ(g.scale, 1);
+    EXPECT_EQ(g.content_width, 302);
+    EXPECT_GT(g.content_height, 102);  // the summary's table is taller than the canvas
+    EXPECT_EQ(g.visible_height, 102);
+
+    view_canvas_scroll(canvas, 0, 40, 1);
+    send(GDK_BUTTON_PRESS, 0, 0);
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_DOUBLE_EQ(presses[0].x, 0);
+    EXPECT_DOUBLE_EQ(presses[0].view_y, 40);
+    EXPECT_FALSE(presses[0].in_corner);
+
+    // Another report of the same view starts the summary at the top.
+    view_canvas_set_contents(canvas, scene.type, scene.second, scene.second_appearance);
+    EXPECT_EQ(values().scroll_y, 0);
+
+    view_canvas_toggle_view_summary_mode(canvas);
+    EXPECT_FALSE(view_canvas_is_view_summary_mode_active(canvas));
+    EXPECT_EQ(values().content_width, 200);  // back to fit, within the border
+    EXPECT_TRUE(view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_IN));
+}
+
+TEST_F(ViewCanvasTest, CrosshairWhileACrosshairToolIsActive)
+{
+    show_canvas(202, 102);
+    GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(canvas));
+    RecordingTool tool;
+    view_canvas_set_tool(canvas, &tool.tool);
+    EXPECT_EQ(gdk_window_get_cursor(gdk_window), nullptr);
+    tool.tool.crosshair = 1;
+    view_canvas_set_tool(canvas, &tool.tool);
+    EXPECT_NE(gdk_window_get_cursor(gdk_window), nullptr);
+    view_canvas_set_tool_mouse_cursor_disabled(canvas, 1);
+    EXPECT_EQ(gdk_window_get_cursor(gdk_window), nullptr);
+    view_canvas_set_tool_mouse_cursor_disabled(canvas, 0);
+    view_canvas_set_tool(canvas, nullptr);
+    EXPECT_EQ(gdk_window_get_cursor(gdk_window), nullptr);
 }
 
 TEST_F(ViewCanvasTest, BordersRunBetweenTheCornerSquares)
