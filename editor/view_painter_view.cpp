@@ -23,7 +23,7 @@ MarkDisplayListPtr view_painter_mark_display_list(const ViewPainterState* state)
     if (!view_appearance)
         return list;
     // Only an appearance linked into a report's list has neighbours.
-    if (state->report && view_appearance->prev) {
+    if (state->report && state->report_type && view_appearance->prev) {
         kv_mark_display_list_populate(list.get(), state->report_type, view_appearance->view, state->report,
                                       state->hide_all_marks, state->show_erased_marks, state->hide_unchanged_marks,
                                       state->selected_mark_id);
