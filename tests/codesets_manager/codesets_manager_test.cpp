@@ -58,6 +58,15 @@ TEST(CodesetRows, CodeAndDescriptionInThePreferredLanguage)
     }
 }
 
+TEST(CodesetsManagerProgram, RunsInAnyNumberOfCopies)
+{
+    KvApplicationConfiguration config = {};
+    codesets_manager_configure(&config);
+    EXPECT_STREQ(config.application_id, "org.kavelstrom.RemarkCodesetsManager");
+    EXPECT_NE(config.run, nullptr);
+    EXPECT_EQ(config.present, nullptr);
+}
+
 class CodesetsManagerTest : public kvtest::WindowStackTest {
 protected:
     void SetUpGtk() override
