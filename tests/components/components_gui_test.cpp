@@ -102,7 +102,8 @@ protected:
         std::vector<Row> result;
         GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(list_of(window)));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* text = nullptr;
             char* file = nullptr;
             gtk_tree_model_get(model, &iter, 0, &text, 1, &file, -1);
@@ -118,7 +119,8 @@ protected:
         GtkTreeView* list = GTK_TREE_VIEW(list_of(window));
         GtkTreeModel* model = gtk_tree_view_get_model(list);
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* name = nullptr;
             gtk_tree_model_get(model, &iter, 1, &name, -1);
             kv::GStr owned(name);
@@ -311,7 +313,8 @@ TEST_F(ComponentsWindowTest, AddNewChecksTheNameThenEdits)
             EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), ".template");
             EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), nullptr, nullptr));
             EXPECT_EQ(gtk_editable_get_position(GTK_EDITABLE(entry)), 0);
-            for (const char* text : {".template", "A.template", "a-b.template", "taken.template", " plan_2.TEMPLATE "}) {
+            for (const char* text :
+                 {".template", "A.template", "a-b.template", "taken.template", " plan_2.TEMPLATE "}) {
                 gtk_entry_set_text(GTK_ENTRY(entry), text);
                 click(add_new, "OK");
             }
