@@ -238,4 +238,62 @@ TEST_F(TemplateOfferTest, DecliningGivesOneEmbryonicLegacyReportTypeWithOneRepor
     EXPECT_EQ(kv::dlist::count(type->views_head), 0);
 }
 
+// The whole start-up in this process, on the stored workspace.
+class StartupTest : public kvtest::WorkspaceSessionTest {
+protected:
+    kvtest::MessageSeam messages_;
+    kvtest::FileDialogSeam files_;
+};
+
+TEST_F(StartupTest, ACancelledOpenDialogEndsQuietly)
+{
+    files_.cancel();
+    startup(EDITOR_MODE_ASK, nullptr);
+    ASSERT_EQ(files_.dialogs.size(), 1u);
+    EXPECT_EQ(files_.dialogs[0].kind, KV_FILE_DIALOG_KIND_OPEN);
+    EXPECT_EQ(files_.dialogs[0].title, "Select an object file to open");
+    ASSERT_FALSE(files_.dialogs[0].filters.empty());
+    EXPECT_EQ(files_.dialogs[0].filters[0].second, std::vector<std::string>{"*.kavelstrom"});
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+TEST_F(StartupTest, AFileThatCannotBeReadEndsAfterItsMessage)
+{
+    const std::string path = dir_.file("broken.kavelstrom");
+    kvtest::write_file(path, "broken");
+    startup(EDITOR_MODE_OPEN, path.c_str());
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[0].text.rfind("Could not open the file with Kavelstrom Editor 3.2.3.", 0), 0u);
+}
+
+TEST_F(StartupTest, AChosenFileOfTheWorkspaceOpensAndTheWindowClosesIt)
+{
+    const std::string path = workspace_path("OBJ-1");
+    const std::string bytes = kvtest::write_object_file(path, "OBJ-1");
+    files_.answer(path);
+    // Closes the window once it shows the file.
+    bool closed = false;
+    guint source = g_timeout_add(20, [](gpointer data) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "OBJ-1 - Kavelstrom Editor 3.2.3") == 0 &&
+                gtk_widget_get_realized(GTK_WIDGET(w->data))) {
+                GdkEvent* event = gdk_event_new(GDK_DELETE);
+                event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(w->data))));
+                gtk_main_do_event(event);
+                gdk_event_free(event);
+                *static_cast<bool*>(data) = true;
+            }
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }, &closed);
+    startup(EDITOR_MODE_ASK, nullptr);
+    g_source_remove(source);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(messages_.messages.empty());
+    EXPECT_EQ(kvtest::read_file(path), bytes);
+}
+
 }  // namespace
