@@ -4,6 +4,8 @@
 
 #include "editor/editor_session.h"
 
+#include "editor/editor_question.h"
+
 #include "foundation/convert.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
@@ -18,8 +20,6 @@
 
 #include <string.h>
 
-#include <initializer_list>
-#include <utility>
 
 namespace {
 
@@ -30,17 +30,10 @@ enum SaveAnswer {
     SAVE_ANSWER_TO_WORKSPACE = 3,
 };
 
-using Button = std::pair<const char*, int>;
-
-// A question with the given buttons and Cancel; the answer's response.
-int ask(EditorSession* session, const char* title, const char* text, std::initializer_list<Button> buttons)
+int ask(EditorSession* session, const char* title, const char* text,
+        std::initializer_list<EditorQuestionButton> buttons)
 {
-    GtkWidget* dialog = kv_message_create_question_dialog(title, text);
-    for (const auto& [label, response] : buttons) {
-        gtk_dialog_add_button(GTK_DIALOG(dialog), label, response);
-    }
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-    return kv_message_run_and_destroy_dialog(session->window_stack, dialog);
+    return ask_editor_question(session->window_stack, title, text, buttons);
 }
 
 kv::GStr object_id_in_utf8(const EditorSession* session)

@@ -1,10 +1,10 @@
 #include "editor/main_window_gui.h"
 
+#include "editor/editor_question.h"
 #include "editor/editor_session.h"
 #include "foundation/convert.h"
 #include "foundation/guards.h"
 #include "gui/gui.h"
-#include "gui/message.h"
 #include "model/object_file.h"
 
 namespace {
@@ -45,14 +45,11 @@ void try_to_close_object_file(EditorSession* session)
 {
     MainWindowGui* gui = session->main_window;
     if (!session->read_only && session->is_modified) {
-        GtkWidget* dialog = kv_message_create_question_dialog(
-            "Save before closing?", session->is_new
-                                        ? "Do you want to save your new object file before closing it?"
-                                        : "Do you want to save your changes before closing the object file?");
-        gtk_dialog_add_button(GTK_DIALOG(dialog), session->is_new ? "Save" : "Save changes", CLOSE_ANSWER_SAVE);
-        gtk_dialog_add_button(GTK_DIALOG(dialog), "Close without saving", CLOSE_ANSWER_DISCARD);
-        gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-        switch (kv_message_run_and_destroy_dialog(session->window_stack, dialog)) {
+        const char* text = session->is_new ? "Do you want to save your new object file before closing it?"
+                                           : "Do you want to save your changes before closing the object file?";
+        switch (ask_editor_question(session->window_stack, "Save before closing?", text,
+                                    {{session->is_new ? "Save" : "Save changes", CLOSE_ANSWER_SAVE},
+                                     {"Close without saving", CLOSE_ANSWER_DISCARD}})) {
         case CLOSE_ANSWER_SAVE:
             if (!save_object_file(session)) {
                 return;

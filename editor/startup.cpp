@@ -4,6 +4,7 @@
 
 #include "editor/startup.h"
 
+#include "editor/editor_question.h"
 #include "editor/editor_session.h"
 #include "editor/main_window_gui.h"
 #include "foundation/convert.h"
@@ -51,15 +52,11 @@ enum StartupAnswer {
     STARTUP_ANSWER_SECOND = 2,
 };
 
+// A question of two answers and Cancel.
 int ask(EditorSession* session, const char* title, const char* text, const char* first, const char* second)
 {
-    GtkWidget* dialog = kv_message_create_question_dialog(title, text);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), first, STARTUP_ANSWER_FIRST);
-    if (second) {
-        gtk_dialog_add_button(GTK_DIALOG(dialog), second, STARTUP_ANSWER_SECOND);
-    }
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-    return kv_message_run_and_destroy_dialog(session->window_stack, dialog);
+    return ask_editor_question(session->window_stack, title, text,
+                               {{first, STARTUP_ANSWER_FIRST}, {second, STARTUP_ANSWER_SECOND}});
 }
 
 void replace_path(EditorSession* session, char* path)
@@ -273,8 +270,9 @@ int decide_how_to_open_path(EditorSession* session)
     }
     if (new_workspace_path) {
         kv::GStr name(g_path_get_basename(new_workspace_path.get()));
-        if (ask(session, name.get(), "The file is now in your workspace.\n\nWould you like to open it now?",
-                "Open from workspace", nullptr) == STARTUP_ANSWER_FIRST) {
+        const char* text = "The file is now in your workspace.\n\nWould you like to open it now?";
+        if (ask_editor_question(stack, name.get(), text, {{"Open from workspace", STARTUP_ANSWER_FIRST}}) ==
+            STARTUP_ANSWER_FIRST) {
             replace_path(session, new_workspace_path.release());
             mode = EDITOR_MODE_OPEN;
         }
