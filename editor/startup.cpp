@@ -112,8 +112,7 @@ int decide_for_archive_file(EditorSession* session, const char* archive_folder, 
     }
 }
 
-// The first step: the user session; then the file is chosen, read or made.
-// Returns the object file, or NULL to end.
+// The object file chosen, read or made as the mode says, or NULL to end.
 KvObjectFile* get_object_file(EditorStartupState* state)
 {
     EditorSession* session = state->session;
