@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,55 @@ TEST_F(TemplateOfferTest, DecliningGivesOneEmbryonicLegacyReportTypeWithOneRepor
     EXPECT_EQ(kv::dlist::count(type->views_head), 0);
 }
 
+// Acts on the windows of the code under test as they appear: each step
+// waits for a mapped top-level window of its title and acts on it once.
+class WindowScript {
+public:
+    using Action = std::function<void(GtkWidget* window)>;
+
+    WindowScript() { source_ = g_timeout_add(20, tick, this); }
+    ~WindowScript() { g_source_remove(source_); }
+    WindowScript(const WindowScript&) = delete;
+    WindowScript& operator=(const WindowScript&) = delete;
+
+    void then(const std::string& title, Action action) { steps_.push_back({title, std::move(action)}); }
+    // The steps taken.
+    size_t done() const { return done_; }
+
+private:
+    static gboolean tick(gpointer data)
+    {
+        auto* self = static_cast<WindowScript*>(data);
+        if (self->done_ == self->steps_.size())
+            return G_SOURCE_CONTINUE;
+        GtkWidget* found = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            if (self->steps_[self->done_].first == or_empty(gtk_window_get_title(GTK_WINDOW(w->data))) &&
+                gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                found = GTK_WIDGET(w->data);
+        }
+        g_list_free(windows);
+        if (found)
+            self->steps_[self->done_++].second(found);
+        return G_SOURCE_CONTINUE;
+    }
+    static std::string or_empty(const char* text) { return text ? text : ""; }
+
+    std::vector<std::pair<std::string, Action>> steps_;
+    size_t done_ = 0;
+    guint source_ = 0;
+};
+
+// Closes the window as its close button does.
+void send_delete_event(GtkWidget* window)
+{
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
 // The whole start-up in this process, on the stored workspace.
 class StartupTest : public kvtest::WorkspaceSessionTest {
 protected:
@@ -272,28 +322,33 @@ TEST_F(StartupTest, AChosenFileOfTheWorkspaceOpensAndTheWindowClosesIt)
     const std::string path = workspace_path("OBJ-1");
     const std::string bytes = kvtest::write_object_file(path, "OBJ-1");
     files_.answer(path);
-    // Closes the window once it shows the file.
-    bool closed = false;
-    guint source = g_timeout_add(20, [](gpointer data) -> gboolean {
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next) {
-            if (g_strcmp0(gtk_window_get_title(GTK_WINDOW(w->data)), "OBJ-1 - Kavelstrom Editor 3.2.3") == 0 &&
-                gtk_widget_get_realized(GTK_WIDGET(w->data))) {
-                GdkEvent* event = gdk_event_new(GDK_DELETE);
-                event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(w->data))));
-                gtk_main_do_event(event);
-                gdk_event_free(event);
-                *static_cast<bool*>(data) = true;
-            }
-        }
-        g_list_free(windows);
-        return G_SOURCE_CONTINUE;
-    }, &closed);
+    WindowScript script;
+    script.then("OBJ-1 - Kavelstrom Editor 3.2.3", send_delete_event);
     startup(EDITOR_MODE_ASK, nullptr);
-    g_source_remove(source);
-    EXPECT_TRUE(closed);
+    EXPECT_EQ(script.done(), 1u);
     EXPECT_TRUE(messages_.messages.empty());
     EXPECT_EQ(kvtest::read_file(path), bytes);
+}
+
+TEST_F(StartupTest, ANewObjectFileWithoutTemplateIsOfferedForSavingWhenClosed)
+{
+    WindowScript script;
+    script.then("Create a new object file", [](GtkWidget* window) {
+        auto entries = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_ENTRY(w); });
+        ASSERT_EQ(entries.size(), 1u);
+        gtk_entry_set_text(GTK_ENTRY(entries[0]), "NEW-1");
+        gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, "OK")));
+    });
+    script.then("Choose template", [](GtkWidget* window) {
+        gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, "No thanks")));
+    });
+    script.then("NEW-1 - Kavelstrom Editor 3.2.3", send_delete_event);
+    messages_.answer(2);  // "Close without saving"
+    startup(EDITOR_MODE_NEW, nullptr);
+    EXPECT_EQ(script.done(), 3u);
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].text, "Do you want to save your new object file before closing it?");
+    EXPECT_TRUE(kvtest::folder_entries(workspace_->documents_folder_path).empty());
 }
 
 }  // namespace
