@@ -4,8 +4,16 @@
 #include "editor/editor_session.h"
 #include "foundation/convert.h"
 #include "foundation/guards.h"
+#include "editor/view_canvas.h"
+#include "editor/view_scroller.h"
+#include "foundation/dlist.h"
+#include "foundation/settings.h"
 #include "gui/gui.h"
 #include "model/object_file.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "model/view.h"
+#include "model/workspace.h"
 
 namespace {
 
@@ -21,14 +29,56 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;
 }
 
-// The object ID in large type, in the middle of the window.
-GtkWidget* create_content(const EditorSession* session)
+// The report shown: the latest of the first report type.
+void report_shown(const EditorSession* session, KvReportType** type, KvReport** report)
 {
+    KvReportType* first = session->object_file->report_types_head->next;
+    *type = first->next ? first : nullptr;
+    *report = *type ? kv_report_type_get_latest_report(*type) : nullptr;
+}
+
+// Page 0 is the report's text sheet, page n its n-th view.
+void on_switch_page(GtkNotebook*, GtkWidget*, guint page, gpointer data)
+{
+    auto* gui = static_cast<MainWindowGui*>(data);
+    KvReportType* type = nullptr;
+    KvReport* report = nullptr;
+    report_shown(gui->session, &type, &report);
+    if (!report)
+        return;
+    KvViewAppearance* appearance = nullptr;
+    guint index = 1;
+    KV_DLIST_FOR(item, report->view_appearances_head) {
+        if (index++ == page)
+            appearance = item;
+    }
+    view_canvas_set_contents(VIEW_CANVAS(gui->canvas), type, report, appearance);
+}
+
+// A tab per page of the report above one canvas that every page shares.
+GtkWidget* create_content(MainWindowGui* gui)
+{
+    EditorSession* session = gui->session;
     GtkWidget* box = kv_gui_create_vbox(0);
-    kv::GStr id(kv_convert_latin1_to_utf8(session->object_file->id));
-    kv::GStr markup(g_markup_printf_escaped("<span size=\"xx-large\">%s</span>", id ? id.get() : ""));
-    GtkWidget* label = kv_gui_create_label_with_markup(markup.get(), 0.5f, 0.5f);
-    gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
+    KvReportType* type = nullptr;
+    KvReport* report = nullptr;
+    report_shown(session, &type, &report);
+    GtkWidget* notebook = gtk_notebook_new();
+    gtk_notebook_set_show_border(GTK_NOTEBOOK(notebook), FALSE);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), kv_gui_create_vbox(0), gtk_label_new("Text sheet"));
+    if (report) {
+        KV_DLIST_FOR(item, report->view_appearances_head) {
+            kv::GStr name(kv_convert_latin1_to_utf8(kv_util_get_langstr_string(session->workspace->settings, item->name)));
+            gtk_notebook_append_page(GTK_NOTEBOOK(notebook), kv_gui_create_vbox(0),
+                                     gtk_label_new(name ? name.get() : ""));
+        }
+    }
+    gtk_box_pack_start(GTK_BOX(box), notebook, FALSE, FALSE, 0);
+    gui->canvas = view_canvas_new(session, 0, 1);
+    gtk_box_pack_start(GTK_BOX(box), view_scroller_new(VIEW_CANVAS(gui->canvas)), TRUE, TRUE, 0);
+    if (report)
+        view_canvas_set_contents(VIEW_CANVAS(gui->canvas), type, report, nullptr);
+    g_signal_connect(notebook, "switch-page", G_CALLBACK(on_switch_page), gui);
     return box;
 }
 
@@ -72,7 +122,7 @@ void run_main_window_gui(EditorSession* session, GtkWindow* window)
     gui.loop = g_main_loop_new(nullptr, FALSE);
     session->main_window = &gui;
 
-    gui.content = create_content(session);
+    gui.content = create_content(&gui);
     gtk_container_add(GTK_CONTAINER(window), gui.content);
     gtk_widget_show_all(gui.content);
     gulong delete_handler = g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), &gui);

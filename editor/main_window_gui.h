@@ -13,6 +13,7 @@ struct MainWindowGui {
     EditorSession* session;
     GtkWidget* window;   // the start-up window, not owned
     GtkWidget* content;  // the window's child while it runs
+    GtkWidget* canvas;   // the ViewCanvas every page shares
     GMainLoop* loop;     // runs until the file is closed
 };
 
