@@ -119,8 +119,10 @@ void build(CsvImportWindow* w)
     w->create_button = kv_gui_pack_button(w->create_box, "Create object files", 1);
     g_signal_connect(w->create_button, "clicked", G_CALLBACK(go_button_clicked_callback), w);
 
-    g_signal_connect(kv_gui_pack_button_in_alignment(right, 0, 1.0f, 1.0f, 0.0f, 0.0f, "Close", 0), "clicked",
-                     G_CALLBACK(on_close), w);
+    // at the bottom right, also while the error box is hidden
+    GtkWidget* close = kv_gui_create_button("Close");
+    gtk_box_pack_end(GTK_BOX(right), kv_gui_create_alignment_for_widget(close, 1.0f, 1.0f, 0.0f, 0.0f), FALSE, FALSE, 0);
+    g_signal_connect(close, "clicked", G_CALLBACK(on_close), w);
 }
 
 }  // namespace
