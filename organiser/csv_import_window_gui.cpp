@@ -41,9 +41,9 @@ struct CsvImportWindow {
 
 void update_gui(CsvImportWindow* w)
 {
-    const CsvImportCheck check =
-        csv_import_check(w->table, w->folder.c_str(), w->workspace, w->templates,
-                         w->chosen_template_path.empty() ? nullptr : w->chosen_template_path.c_str(), w->template_cache);
+    const CsvImportCheck check = csv_import_check(
+        w->table, w->folder.c_str(), w->workspace, w->templates,
+        w->chosen_template_path.empty() ? nullptr : w->chosen_template_path.c_str(), w->template_cache);
     gtk_text_buffer_set_text(w->error_buffer, "", 0);
     bool first = true;
     for (const CsvImportMessage& message : check.messages) {
@@ -121,7 +121,8 @@ void build(CsvImportWindow* w)
 
     // at the bottom right, also while the error box is hidden
     GtkWidget* close = kv_gui_create_button("Close");
-    gtk_box_pack_end(GTK_BOX(right), kv_gui_create_alignment_for_widget(close, 1.0f, 1.0f, 0.0f, 0.0f), FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(right), kv_gui_create_alignment_for_widget(close, 1.0f, 1.0f, 0.0f, 0.0f), FALSE, FALSE,
+                     0);
     g_signal_connect(close, "clicked", G_CALLBACK(on_close), w);
 }
 

@@ -104,7 +104,8 @@ TEST_F(CheckInTest, KeepingLeavesTheWorkspaceCopyAndTheLock)
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     EXPECT_EQ(read_file(archive_path("A-1")), bytes);
     EXPECT_EQ(read_file(workspace_path("A-1")), bytes);
-    EXPECT_EQ(read_file(lock_path("A-1")), "This is the lock file for A-1\n\nDelete this file to unlock the object file\n");
+    EXPECT_EQ(read_file(lock_path("A-1")),
+              "This is the lock file for A-1\n\nDelete this file to unlock the object file\n");
     EXPECT_FALSE(file_exists(archive_path("A-1") + ".bak"));
 }
 
@@ -263,7 +264,8 @@ TEST_F(CheckInWindowTest, AllButtonsFollowTheRowsAndSetThem)
         click("Proceed");
     });
     EXPECT_EQ(check_in_window_run(stack, 1, choices.data(), 3), 1);
-    EXPECT_EQ(labels, (std::vector<std::string>{"New files:", "These files will overwrite existing copies in the archive:"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"New files:", "These files will overwrite existing copies in the archive:"}));
     EXPECT_EQ(keep_all_states, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(choices[0].keep, 1);
     EXPECT_EQ(choices[1].keep, 1);

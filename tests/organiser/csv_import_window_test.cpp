@@ -25,10 +25,7 @@ namespace {
 using kvtest::file_exists;
 using kvtest::read_file;
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, decltype(&kv_object_file_destroy)>;
 
 class CsvImportTest : public kvtest::OrganiserWorkspaceTest {
 protected:
@@ -83,7 +80,7 @@ protected:
     // The English text of the first text field of the basic-data row.
     std::string text_of(const char* id, const char* row_label)
     {
-        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()));
+        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()), kv_object_file_destroy);
         EXPECT_TRUE(object_file) << kv_error_get();
         if (!object_file)
             return "<none>";
@@ -99,7 +96,7 @@ protected:
 
     int image_count(const char* id)
     {
-        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()));
+        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()), kv_object_file_destroy);
         return object_file ? kv::dlist::count(object_file->images_head) : -1;
     }
 
@@ -137,7 +134,8 @@ TEST_F(CsvImportTest, TemplateColumnChecksTheRowsOfEachTemplate)
               (std::vector<std::string>{"*Missing/broken template file(s) in workspace:", "-broken.template",
                                         "-none.template"}));
     // with the column the template chosen in the window is not used
-    EXPECT_TRUE(check_lines("Object ID,Template,en: Material\n1, t.template ,x\n", "/no/such.template", &check).empty());
+    EXPECT_TRUE(
+        check_lines("Object ID,Template,en: Material\n1, t.template ,x\n", "/no/such.template", &check).empty());
     EXPECT_TRUE(check.can_create);
     EXPECT_FALSE(check.show_template_box);
     EXPECT_EQ(check.record_count, 1);
@@ -173,8 +171,8 @@ TEST_F(CsvImportTest, WindowCreatesThreeObjectFiles)
 {
     kvtest::write_file(csv_folder + "/p.jpg", kvtest::small_jpeg(6, 4));
     kvtest::write_file(csv_folder + "/q.jpg", kvtest::small_jpeg(3, 5));
-    const std::string path =
-        write_csv("Object ID,en: Name,JPEG,en: Material\nA-1,Vase,\"p.jpg, q.jpg\",Clay\nA-2,  Big \t bowl  ,,\nA-3,,,\n");
+    const std::string path = write_csv(
+        "Object ID,en: Name,JPEG,en: Material\nA-1,Vase,\"p.jpg, q.jpg\",Clay\nA-2,  Big \t bowl  ,,\nA-3,,,\n");
     std::string label;
     bool create_before = true;
     bool create_after = false;
@@ -201,7 +199,8 @@ TEST_F(CsvImportTest, WindowCreatesThreeObjectFiles)
 TEST_F(CsvImportTest, WindowRefusesToOverwriteAFourthFile)
 {
     const std::string existing = kvtest::write_object_file(workspace_path("A-4"), "A-4");
-    const std::string path = write_csv("Object ID,Template\nA-1,t.template\nA-2,t.template\nA-3,t.template\nA-4,t.template\n");
+    const std::string path =
+        write_csv("Object ID,Template\nA-1,t.template\nA-2,t.template\nA-3,t.template\nA-4,t.template\n");
     std::string text;
     bool heading_bold = false;
     bool gap_tiny = false;
@@ -243,7 +242,8 @@ TEST_F(CsvImportTest, FileThatAppearsBeforeCreationIsNotOverwritten)
               2);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, "A file for A-2 already exists.");
-    EXPECT_EQ(messages.messages[1].text.rfind("Invalid JPEG file for A-3:\n\n" + csv_folder + "/missing.jpg\n\n", 0), 0u)
+    EXPECT_EQ(messages.messages[1].text.rfind("Invalid JPEG file for A-3:\n\n" + csv_folder + "/missing.jpg\n\n", 0),
+              0u)
         << messages.messages[1].text;
     EXPECT_EQ(read_file(workspace_path("A-2")), existing);
     EXPECT_EQ(image_count("A-1"), 0);
