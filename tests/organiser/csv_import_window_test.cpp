@@ -11,10 +11,13 @@
 #include "model/template_builders.h"
 #include "model/template_io.h"
 #include "model/text_sheet.h"
+#include "organiser/organiser_main_window.h"
 #include "organiser_workspace_fixture.h"
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -259,6 +262,30 @@ TEST_F(CsvImportTest, UnreadableCsvFileIsTold)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text.rfind("Couldn't read the CSV file:\n\n" + path + "\n\n", 0), 0u)
         << messages.messages[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CsvImportTest, ImportButtonAsksForTheCsvFile)
+{
+    const std::string path = write_csv("Object ID,Template\nA-1,t.template\n");
+    kvtest::FileDialogSeam files;
+    OrganiserMainWindow main = {};
+    files.cancel();
+    import_csv_callback(&main);
+    ASSERT_EQ(files.dialogs.size(), 1u);
+    EXPECT_EQ(files.dialogs[0].kind, KV_FILE_DIALOG_KIND_OPEN);
+    EXPECT_EQ(files.dialogs[0].title, "Open CSV file");
+    EXPECT_TRUE(kvtest::folder_entries(workspace->documents_folder_path).empty());
+
+    files.answer(path);
+    kvtest::call_when_idle(
+        [&] { gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window(), "Create 1 object file"))); });
+    import_csv_callback(&main);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(kvtest::folder_entries(workspace->documents_folder_path), std::vector<std::string>{"A-1.kavelstrom"});
 }
 
 }  // namespace
