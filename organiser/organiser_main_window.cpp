@@ -379,6 +379,8 @@ gboolean refresh_tick(gpointer data)
 {
     auto* w = static_cast<OrganiserMainWindow*>(data);
     w->refresh_timer = 0;
+    if (!w->window)
+        return G_SOURCE_REMOVE;
     gint64 elapsed = (g_get_monotonic_time() - w->last_refresh) / G_USEC_PER_SEC;
     OrganiserRefreshStep step = organiser_refresh_tick(w->current_page, gtk_window_is_active(GTK_WINDOW(w->window)),
                                                        w->archive != nullptr, w->never_refreshed, elapsed);
@@ -401,6 +403,8 @@ void stop_refresh_timer(OrganiserMainWindow* w)
 void on_focus_returned(int seconds_away, gpointer data)
 {
     auto* w = static_cast<OrganiserMainWindow*>(data);
+    if (!w->window)
+        return;
     hide_notice(w);
     if (organiser_focus_return_refreshes(w->current_page, seconds_away))
         refresh_list(w);

@@ -26,10 +26,7 @@ protected:
     void run(const std::function<void(GtkWidget*)>& act)
     {
         bool acted = false;
-        kvtest::call_when_idle([&] {
-            ASSERT_NE(top(), nullptr);
-            GtkWidget* window = GTK_WIDGET(top()->window);
-            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Kavelstrom Organiser 3.2.3");
+        call_when_window_shown("Kavelstrom Organiser 3.2.3", [&](GtkWidget* window) {
             act(window);
             acted = true;
             gtk_widget_destroy(window);

@@ -9,11 +9,14 @@
 #include "model/workspace.h"
 #include "model/workspace_test_helpers.h"
 #include "organiser/organiser_main_window.h"
+#include "support/gtk_test_support.h"
 #include "support/test_support.h"
 #include "support/window_stack_fixture.h"
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace kvtest {
@@ -38,6 +41,28 @@ protected:
         organiser_set_program_state(nullptr, nullptr);
         kv_workspace_close(workspace);
         WindowStackTest::TearDownGtk();
+    }
+
+    // Calls `act` from the main loop with the topmost window once it is the
+    // window of that title (not a busy entry): the way a test acts inside a
+    // window the code under test runs.
+    void call_when_window_shown(const char* title, std::function<void(GtkWidget*)> act)
+    {
+        struct Poll {
+            OrganiserTest* test;
+            std::string title;
+            std::function<void(GtkWidget*)> act;
+        };
+        g_timeout_add(10, [](gpointer data) -> gboolean {
+            auto* poll = static_cast<Poll*>(data);
+            KvWindowStackNode* node = poll->test->top();
+            if (!node || !node->window || node->busy_record || !gtk_widget_get_mapped(GTK_WIDGET(node->window)) ||
+                poll->title != gtk_window_get_title(node->window))
+                return G_SOURCE_CONTINUE;
+            std::unique_ptr<Poll> done(poll);
+            done->act(GTK_WIDGET(node->window));
+            return G_SOURCE_REMOVE;
+        }, new Poll{this, title, std::move(act)});
     }
 
     // The path of the object file of that (ASCII) ID in the documents folder.
