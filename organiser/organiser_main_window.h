@@ -53,6 +53,8 @@ struct OrganiserMainWindow {
 // The program's window stack and workspace.
 KvWindowStack* organiser_window_stack(void);
 KvWorkspace* organiser_workspace(void);
+// Sets both; the program's `run` does, and tests that drive the window.
+void organiser_set_program_state(KvWindowStack* stack, KvWorkspace* workspace);
 
 void run_main_window(void);
 void show_exe_splash(OrganiserMainWindow* window, const char* text);
@@ -62,3 +64,21 @@ void open_archive(OrganiserMainWindow* window);
 void close_archive(OrganiserMainWindow* window);
 void update_workspace_buttons(OrganiserMainWindow* window);
 void update_archive_buttons(OrganiserMainWindow* window);
+
+// A selected row of a page: its object ID in UTF-8 and in Latin-1, and on
+// the workspace page its entry.
+struct OrganiserSelectedRow {
+    char* id;         // UTF-8, owned
+    char* id_latin1;  // owned
+    struct KvWorkspaceObjectFile* entry;  // workspace page only, else NULL
+    GtkTreeIter iter;  // in the page's store
+};
+// The selected rows of the page (0 workspace, 1 archive) in list order,
+// without the rows whose ID cannot be converted to Latin-1; a new array
+// of new rows, freed with organiser_selected_rows_free.
+GPtrArray* organiser_get_selected_rows(OrganiserMainWindow* window, int page);
+void organiser_selected_rows_free(GPtrArray* rows);
+// How many rows of the page are selected.
+int organiser_count_selected_rows(OrganiserMainWindow* window, int page);
+// Refreshes the current page under the busy window.
+void organiser_refresh_current_page(OrganiserMainWindow* window);
