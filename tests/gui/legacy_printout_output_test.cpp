@@ -187,6 +187,9 @@ TEST_F(RealOffice, ConvertsALegacyPrintoutToPdfAndWord)
 {
     kv::GStr exe(kv_legacy_printout_openoffice_session_get_exe_path());
     ASSERT_TRUE(exe) << "LibreOffice (soffice) is not installed";
+    // The office suite's first start in a fresh profile takes its time, the
+    // more so on a busy machine.
+    kvtest::watchdog_arm("RealOffice.ConvertsALegacyPrintoutToPdfAndWord", 600);
     TempDir dir;
     const std::string layout_path = dir.file("old.zip");
     kvtest::write_file(layout_path,
