@@ -3,9 +3,13 @@
 #include "foundation/disguise.h"
 #include "foundation/error.h"
 #include "foundation/formats.h"
+#include "foundation/gfx_image.h"
 #include "foundation/guards.h"
+#include "foundation/jpeg.h"
 #include "foundation/package.h"
+#include "foundation/png.h"
 #include "foundation/stream.h"
+#include "foundation/svg.h"
 #include "foundation/xml.h"
 #include "foundation/zip.h"
 
@@ -71,7 +75,56 @@ bool zip_package_contents(const char* xml, gsize xml_length, const KvLayoutSumma
     return copied;
 }
 
+KvGfxImage* raster_logo(guint32* decoded, gint32 width, gint32 height, int opaque)
+{
+    kv::GPtr<guint32> pixels(decoded);
+    if (!pixels)
+        return nullptr;
+    KvGfxImage* image = kv_gfx_image_new_for_pixels(
+        pixels.get(), width, height, opaque ? KV_GFX_IMAGE_FORMAT_RGB24 : KV_GFX_IMAGE_FORMAT_ARGB32);
+    if (image)
+        pixels.release();
+    return image;
+}
+
 }  // namespace
+
+KvGfxImage* kv_simple_layout_decode_logo(const guint8* data, gsize length, KvFileType* type)
+{
+    gint32 width = 0;
+    gint32 height = 0;
+    KvGfxImage* image = nullptr;
+    KvFileType kind = KV_FILE_TYPE_SVG;
+    if (kv_jpeg_check_signature(data, length)) {
+        kind = KV_FILE_TYPE_JPEG;
+        guint32* pixels = kv_jpeg_decompress_from_memory(data, length, &width, &height);
+        image = raster_logo(pixels, width, height, 1);
+    } else if (kv_png_check_signature(data, length)) {
+        kind = KV_FILE_TYPE_PNG;
+        int opaque = 1;
+        guint32* pixels =
+            kv_png_decompress_from_memory(data, length, KV_PNG_ALPHA_PREMULTIPLIED, &width, &height, &opaque);
+        image = raster_logo(pixels, width, height, opaque);
+    } else {
+        RsvgHandle* handle = kv_svg_parse_from_memory(data, length, 0);
+        if (!handle) {
+            kv_error_set("Decoding image data failed.");
+            return nullptr;
+        }
+        image = kv_gfx_image_new_for_svg(handle);
+    }
+    if (image)
+        *type = kind;
+    return image;
+}
+
+void kv_simple_layout_set_logo_type(KvLayoutSummary* summary, KvFileType type)
+{
+    g_free(summary->logo_image_file_name);
+    summary->logo_image_file_name =
+        g_strconcat("logo", kv_file_type_get_default_file_name_extension_with_period(type), nullptr);
+    summary->logo_image_file_type = type;
+}
 
 xmlDoc* kv_simple_layout_create_xml(const KvLayoutSummary* summary)
 {

@@ -1,6 +1,8 @@
 #include "model/simple_layout.h"
 
 #include "foundation/error.h"
+#include "foundation/gfx_image.h"
+#include "foundation/image_test_helpers.h"
 #include "foundation/package.h"
 #include "foundation/settings.h"
 #include "foundation/xml.h"
@@ -177,6 +179,74 @@ TEST_F(SimpleLayoutWriter, AFileThatCannotBeMadeFailsAndLeavesNothing)
     EXPECT_NE(std::string(kv_error_get()).find("Error when creating layout file."), std::string::npos)
         << kv_error_get();
     EXPECT_EQ(kvtest::folder_entries(dir.path()), std::vector<std::string>{"plain"});
+}
+
+// Logos are sniffed by content, whatever their file was called.
+TEST(SimpleLayoutLogo, DecodesByContent)
+{
+    const std::string opaque_row("\xFF\0\0\xFF\0\0", 6);
+    const std::string clear_row("\0\0\0\0\0\0\0\0", 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        KvFileType type;
+        const char* member;
+        int kind;
+        double width;
+        double height;
+        cairo_format_t format;
+    };
+    const Case cases[] = {
+        {"jpeg", kvtest::jpeg_bytes(kvtest::red_blue_pixels(8, 4), 8, 4), KV_FILE_TYPE_JPEG, "logo.jpg",
+         KV_GFX_IMAGE_KIND_RASTER, 8, 4, CAIRO_FORMAT_RGB24},
+        {"opaque png", kvtest::png_bytes({2, 3, PNG_COLOR_TYPE_RGB, 8, std::vector<std::string>(3, opaque_row)}),
+         KV_FILE_TYPE_PNG, "logo.png", KV_GFX_IMAGE_KIND_RASTER, 2, 3, CAIRO_FORMAT_RGB24},
+        {"png with alpha",
+         kvtest::png_bytes({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, std::vector<std::string>(1, clear_row)}),
+         KV_FILE_TYPE_PNG, "logo.png", KV_GFX_IMAGE_KIND_RASTER, 2, 1, CAIRO_FORMAT_ARGB32},
+        {"svg", "<svg xmlns='http://www.w3.org/2000/svg' width='30' height='10'/>", KV_FILE_TYPE_SVG, "logo.svg",
+         KV_GFX_IMAGE_KIND_SVG, 30, 10, CAIRO_FORMAT_INVALID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KvFileType type = KV_FILE_TYPE_XML;
+        kv::GfxImagePtr image(
+            kv_simple_layout_decode_logo(reinterpret_cast<const guint8*>(c.bytes.data()), c.bytes.size(), &type));
+        ASSERT_TRUE(image) << kv_error_get();
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(image->kind, c.kind);
+        EXPECT_EQ(image->width, c.width);
+        EXPECT_EQ(image->height, c.height);
+        const cairo_format_t format =
+            image->surface ? cairo_image_surface_get_format(image->surface) : CAIRO_FORMAT_INVALID;
+        EXPECT_EQ(format, c.format);
+
+        SummaryPtr summary(kv_layout_summary_new("x.layout", KV_LAYOUT_TYPE_SIMPLE));
+        kv_simple_layout_set_logo_type(summary.get(), type);
+        EXPECT_EQ(kvtest::or_null(summary->logo_image_file_name), c.member);
+        EXPECT_EQ(summary->logo_image_file_type, c.type);
+    }
+}
+
+TEST(SimpleLayoutLogo, AnythingElseFailsAsImageData)
+{
+    const std::string inputs[] = {"GIF89a\x01\0\x01\0\0\0\0;", "", "<svg", "plain text"};
+    for (const std::string& bytes : inputs) {
+        SCOPED_TRACE(bytes);
+        KvFileType type = KV_FILE_TYPE_XML;
+        EXPECT_FALSE(kv_simple_layout_decode_logo(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &type));
+        EXPECT_STREQ(kv_error_get(), "Decoding image data failed.");
+        EXPECT_EQ(type, KV_FILE_TYPE_XML);
+    }
+}
+
+TEST(SimpleLayoutLogo, ABrokenJpegKeepsTheCodecsMessage)
+{
+    const std::string bytes("\xFF\xD8\xFF\xE0 truncated", 14);
+    KvFileType type = KV_FILE_TYPE_XML;
+    EXPECT_FALSE(kv_simple_layout_decode_logo(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(), &type));
+    EXPECT_NE(std::string(kv_error_get()).find("Failed decompressing JPEG image."), std::string::npos)
+        << kv_error_get();
 }
 
 }  // namespace
