@@ -34,10 +34,14 @@ gboolean draw(GtkWidget* widget, cairo_t* cr)
         image_display_compute_placement(width, height, display->image->width, display->image->height);
     if (place.scale <= 0)
         return FALSE;
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    // The image's smoothing stays inside its white rectangle.
+    cairo_save(cr);
     cairo_rectangle(cr, place.x, place.y, place.width, place.height);
-    cairo_fill(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
     kv_gfx_image_draw_scaled(display->image, cr, place.x, place.y, place.scale, place.scale);
+    cairo_restore(cr);
     return FALSE;
 }
 

@@ -276,8 +276,9 @@ int run_editing_window(KvComponentsManager* manager, const char* path)
         show_error(&w);
         gtk_widget_destroy(w.window);
     } else {
-        kv_window_stack_run_window(manager->window_stack, GTK_WINDOW(w.window), 1, GTK_WIDGET(w.name), nullptr,
-                                   nullptr);
+        // The name editor's first text field takes the focus.
+        kv_window_stack_run_window(manager->window_stack, GTK_WINDOW(w.window), 1,
+                                   w.name->rows_head->next->text_widget, nullptr, nullptr);
     }
     g_free(w.logo);
     kv_layout_summary_destroy(w.summary);
