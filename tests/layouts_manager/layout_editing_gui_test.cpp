@@ -121,7 +121,6 @@ TEST_F(LayoutWidgetsTest, ImageDisplayDrawsAClonedImageOnWhiteOverGrey)
     EXPECT_NE(shown, image.get());
     image_display_set_image(display, shown);
     EXPECT_EQ(image_display_get_image(display), shown);
-    image.reset();
 
     GtkWidget* window = new_window();
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(display));
@@ -142,22 +141,37 @@ TEST_F(LayoutWidgetsTest, ImageDisplayDrawsAClonedImageOnWhiteOverGrey)
     const int height = gtk_widget_get_allocated_height(GTK_WIDGET(display));
     ASSERT_EQ(width, 120);
     ASSERT_EQ(height, 100);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(GTK_WIDGET(display), cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    auto pixel = [&](int x, int y) {
+    auto draw = [&] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(GTK_WIDGET(display), cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return surface;
+    };
+    auto pixel = [&](cairo_surface_t* surface, int x, int y) {
         const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
         return reinterpret_cast<const guint32*>(row)[x] & 0xFFFFFF;
     };
     // 100 wide by 50 high, from (10, 25).
-    EXPECT_EQ(pixel(5, 50), 0xCCCCCCu);
-    EXPECT_EQ(pixel(60, 20), 0xCCCCCCu);
-    EXPECT_EQ(pixel(60, 50), 0xFFFFFFu);
-    EXPECT_EQ(pixel(12, 27), 0xFFFFFFu);
-    EXPECT_EQ(pixel(60, 80), 0xCCCCCCu);
-    cairo_surface_destroy(surface);
+    cairo_surface_t* clear = draw();
+    EXPECT_EQ(pixel(clear, 5, 50), 0xCCCCCCu);
+    EXPECT_EQ(pixel(clear, 60, 20), 0xCCCCCCu);
+    EXPECT_EQ(pixel(clear, 60, 50), 0xFFFFFFu);
+    EXPECT_EQ(pixel(clear, 12, 27), 0xFFFFFFu);
+    EXPECT_EQ(pixel(clear, 60, 80), 0xCCCCCCu);
+    cairo_surface_destroy(clear);
+
+    // An opaque red image is smoothed when enlarged, but only inside its place.
+    const std::string red = kvtest::png_bytes({2, 1, PNG_COLOR_TYPE_RGB, 8, {std::string("\xFF\0\0\xFF\0\0", 6)}});
+    image.reset(kv_simple_layout_decode_logo(reinterpret_cast<const guint8*>(red.data()), red.size(), &type));
+    ASSERT_TRUE(image) << kv_error_get();
+    image_display_set_image(display, image.get());
+    cairo_surface_t* opaque = draw();
+    EXPECT_TRUE(kvtest::near_rgb(pixel(opaque, 60, 50), {255, 0, 0}, 8));
+    EXPECT_EQ(pixel(opaque, 60, 23), 0xCCCCCCu);
+    EXPECT_EQ(pixel(opaque, 8, 50), 0xCCCCCCu);
+    cairo_surface_destroy(opaque);
 
     image_display_set_image(display, nullptr);
     EXPECT_EQ(image_display_get_image(display), nullptr);
