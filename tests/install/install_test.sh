@@ -31,7 +31,10 @@ for kind in fonts codesets layouts templates; do
     done
 done
 for file in "$folder"/*; do
-    [ -d "$file" ] || [ -x "$file" ] || fail "$(basename "$file") in the install folder is not a program"
+    [ -d "$file" ] && continue
+    name=$(basename "$file")
+    [ -x "$file" ] || fail "$name in the install folder is not a program"
+    [ -L "$prefix/bin/$name" ] || fail "$name has no link in bin"
 done
 
 # Every program has its link in bin, relative, and its desktop file.
