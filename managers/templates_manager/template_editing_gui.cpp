@@ -6,7 +6,9 @@
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/settings.h"
+#include "components/components_manager.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_langstr_widgets.h"
 #include "gui/gui_menu.h"
 #include "gui/gui_shared_widgets.h"
@@ -20,7 +22,6 @@
 #include "model/workspace.h"
 #include "templates_manager/tab_menu_icon.h"
 #include "templates_manager/template_editing.h"
-#include "templates_manager/templates_manager.h"
 #include "templates_manager/text_sheet_editor.h"
 
 #include <string.h>
@@ -30,7 +31,7 @@
 namespace {
 
 struct EditingWindow {
-    TemplatesManagerStartup* startup;
+    KvComponentsManager* startup;
     const char* path;
     KvTemplate* templ;
     GtkWidget* window;
@@ -256,11 +257,8 @@ void on_save_clicked(GtkButton*, gpointer data)
 
 void ask_and_close(EditingWindow* w)
 {
-    GtkWidget* dialog =
-        kv_message_create_question_dialog("Really close?", "Are you sure you want to close the template without saving?");
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Close", GTK_RESPONSE_CLOSE);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-    if (kv_message_run_and_destroy_dialog(stack_of(w), dialog) == GTK_RESPONSE_CLOSE)
+    if (kv_components_ask_close_without_saving(stack_of(w),
+                                               "Are you sure you want to close the template without saving?"))
         gtk_widget_destroy(w->window);
 }
 
@@ -328,10 +326,8 @@ bool build_window(EditingWindow* w)
     kv::GStr codesets(template_editing_join_codesets(w->templ));
     w->codesets_entry = kv_gui_pack_spacifying_entry(box, 0, 0, codesets.get(), 0);
 
-    GtkWidget* row = kv_gui_pack_hbox_in_alignment(vbox, 0, 0.0f, 1.0f, 1.0f, 0.0f, 1);
-    g_signal_connect(kv_gui_pack_button(row, "Save template", 1), "clicked", G_CALLBACK(on_save_clicked), w);
-    g_signal_connect(kv_gui_pack_button_in_alignment(row, 1, 1.0f, 0.5f, 0.0f, 0.0f, "Close", 0), "clicked",
-                     G_CALLBACK(on_close_clicked), w);
+    kv::gui::pack_two_button_row(vbox, "Save template", "Close", G_CALLBACK(on_save_clicked),
+                                 G_CALLBACK(on_close_clicked), w);
     return true;
 }
 
@@ -357,7 +353,7 @@ KvTemplate* load_template(KvWindowStack* stack, const char* path)
 
 }  // namespace
 
-int run_editing_window(TemplatesManagerStartup* startup, const char* path)
+int run_editing_window(KvComponentsManager* startup, const char* path)
 {
     EditingWindow w = {};
     w.startup = startup;

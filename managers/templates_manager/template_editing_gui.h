@@ -7,9 +7,9 @@
 // beside the tabs. Only "Save template" writes the file; closing always
 // asks first.
 
-struct TemplatesManagerStartup;
+struct KvComponentsManager;
 
 // Edits the template at the path (UTF-8), or a new empty one when no file
 // is there. 1 when it was saved; 0 when the window was closed without
 // saving or the file could not be read (the error has been shown).
-int run_editing_window(TemplatesManagerStartup* startup, const char* path);
+int run_editing_window(KvComponentsManager* startup, const char* path);

@@ -4,23 +4,15 @@
 // templates folder, with the template editing window for new and edited
 // templates.
 
+#include "components/components_manager.h"
 #include "gui/kvinternal.h"
-#include "gui/window_stack.h"
-
-struct KvWorkspace;
-
-// Filled when the user session starts; handed to every callback.
-struct TemplatesManagerStartup {
-    KvWindowStack* window_stack;
-    KvWorkspace* workspace;
-};
 
 // The program's configuration: its application id and its body, which
 // runs the user session and the components window.
 void templates_manager_configure(KvApplicationConfiguration* config);
 
 // The components window on the "templates" sub-folder.
-void run_main_window(TemplatesManagerStartup* startup);
+void run_main_window(KvComponentsManager* manager);
 
 // The components window's callbacks; `user_data` is the start-up record.
 // The UI text of a template file (new UTF-8), or NULL when it cannot be

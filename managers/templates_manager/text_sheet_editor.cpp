@@ -6,7 +6,7 @@
 #include "gui/text_sheet_menu_gui.h"
 #include "model/template.h"
 #include "model/workspace.h"
-#include "templates_manager/templates_manager.h"
+#include "components/components_manager.h"
 #include "templates_manager/text_sheet_editor_hits.h"
 
 struct _TextSheetEditor {
@@ -15,7 +15,7 @@ struct _TextSheetEditor {
     GtkScrollablePolicy hscroll_policy;
     GtkAdjustment* vadjustment;
     GtkScrollablePolicy vscroll_policy;
-    TemplatesManagerStartup* startup;
+    KvComponentsManager* startup;
     KvTemplate* templ;
     KvTemplateReportType* report_type;
     KvGfxTextSheetContext context;
@@ -270,7 +270,7 @@ static void text_sheet_editor_init(TextSheetEditor* editor)
     gtk_widget_set_has_window(GTK_WIDGET(editor), TRUE);
 }
 
-GtkWidget* text_sheet_editor_new_for_report_type(TemplatesManagerStartup* startup, KvTemplate* templ,
+GtkWidget* text_sheet_editor_new_for_report_type(KvComponentsManager* startup, KvTemplate* templ,
                                                  KvTemplateReportType* report_type)
 {
     auto* editor = TEXT_SHEET_EDITOR(g_object_new(TYPE_TEXT_SHEET_EDITOR, nullptr));
@@ -284,7 +284,7 @@ GtkWidget* text_sheet_editor_new_for_report_type(TemplatesManagerStartup* startu
     return GTK_WIDGET(editor);
 }
 
-GtkWidget* text_sheet_editor_new_for_basic_data(TemplatesManagerStartup* startup, KvTemplate* templ)
+GtkWidget* text_sheet_editor_new_for_basic_data(KvComponentsManager* startup, KvTemplate* templ)
 {
     return text_sheet_editor_new_for_report_type(startup, templ, nullptr);
 }

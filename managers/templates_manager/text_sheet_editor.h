@@ -10,15 +10,15 @@
 
 struct KvTemplate;
 struct KvTemplateReportType;
-struct TemplatesManagerStartup;
+struct KvComponentsManager;
 
 #define TYPE_TEXT_SHEET_EDITOR (text_sheet_editor_get_type())
 G_DECLARE_FINAL_TYPE(TextSheetEditor, text_sheet_editor, TEXT_SHEET, EDITOR, GtkWidget)
 
 // The start-up record, the template and the report type are borrowed; no
 // report type gives the basic-data editor.
-GtkWidget* text_sheet_editor_new_for_report_type(TemplatesManagerStartup* startup, KvTemplate* templ,
+GtkWidget* text_sheet_editor_new_for_report_type(KvComponentsManager* startup, KvTemplate* templ,
                                                  KvTemplateReportType* report_type);
-GtkWidget* text_sheet_editor_new_for_basic_data(TemplatesManagerStartup* startup, KvTemplate* templ);
+GtkWidget* text_sheet_editor_new_for_basic_data(KvComponentsManager* startup, KvTemplate* templ);
 // NULL for the basic-data editor.
 KvTemplateReportType* text_sheet_editor_get_report_type(TextSheetEditor* editor);

@@ -42,7 +42,7 @@ protected:
     std::string codesets_folder;
     SettingsPtr settings;
     KvWorkspace workspace = {};
-    TemplatesManagerStartup startup = {};
+    KvComponentsManager startup = {};
 };
 
 // The entries of a popup menu in order: "--" for a separator, " (off)"
