@@ -124,6 +124,38 @@ protected:
         gtk_button_clicked(GTK_BUTTON(button_labelled(area, label)));
     }
 
+    // Once a chooser on top lists `text`: selects that row and presses OK.
+    void pick_in_chooser(const std::string& text)
+    {
+        kvtest::call_when_idle([this, text] {
+            KvWindowStackNode* node = top();
+            GtkWidget* window = node && node->window ? GTK_WIDGET(node->window) : nullptr;
+            auto lists = window ? kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); })
+                                : std::vector<GtkWidget*>{};
+            if (lists.size() == 1) {
+                GtkTreeView* list = GTK_TREE_VIEW(lists[0]);
+                GtkTreeModel* model = gtk_tree_view_get_model(list);
+                GtkTreeIter iter;
+                for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+                     more = gtk_tree_model_iter_next(model, &iter)) {
+                    if (row_text(model, &iter) == text) {
+                        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(list), &iter);
+                        press(window, "OK");
+                        return;
+                    }
+                }
+            }
+            pick_in_chooser(text);
+        });
+    }
+
+    static std::string row_text(GtkTreeModel* model, GtkTreeIter* iter)
+    {
+        char* text = nullptr;
+        gtk_tree_model_get(model, iter, 0, &text, -1);
+        return kvtest::take(text);
+    }
+
     // The name and author editors, in that order.
     static std::vector<GtkWidget*> langstr_editors(GtkWidget* window)
     {
@@ -188,6 +220,25 @@ TEST_F(TemplateEditingWindowTest, MovedAndRenamedReportTypesAreSavedInTabOrder)
     EXPECT_EQ(report_types_of(back.get()), (Strings{"[fi:B2]", "[fi:C]", "[fi:A]"}));
     // Each report type kept its own segments.
     EXPECT_EQ(kvtest::dump(back->report_types_head->next->next->segments_head->next->header), "[fi:C]");
+}
+
+TEST_F(TemplateEditingWindowTest, ReportTypeFromAnotherTemplateGetsItsOwnTab)
+{
+    write_template(path, "Malli", {"A"});
+    write_template(folder.file("templates/other.template"), "Toinen", {"Y", "Z"});
+    const int result = run(path, [&](GtkWidget* window) {
+        pick_in_chooser("Toinen 1");
+        pick_in_chooser("Z");
+        press_beside_tabs(window, "From template");
+        EXPECT_EQ(tab_names(window), (Strings{"Basic data", "A", "Z"}));
+        tab_menu(window, 2, "Move left");
+        press(window, "Save template");
+    });
+    EXPECT_EQ(result, 1);
+    kv::TemplatePtr back(kv_template_io_read_from_file(path.c_str()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(report_types_of(back.get()), (Strings{"[fi:Z]", "[fi:A]"}));
+    EXPECT_EQ(kvtest::dump(back->report_types_head->next->segments_head->next->header), "[fi:Z]");
 }
 
 TEST_F(TemplateEditingWindowTest, SingleReportTypeMovesNeitherWay)
