@@ -5,6 +5,7 @@
 
 #include "templates_manager/template_editing_gui.h"
 
+#include "components/components_gui.h"
 #include "gui/langstr_editor.h"
 #include "gui/langstr_window_script.h"
 #include "gui/spacifying_entry.h"
@@ -147,6 +148,21 @@ protected:
             }
             pick_in_chooser(text);
         });
+    }
+
+    // The texts of the one list in the window.
+    static Strings list_texts(GtkWidget* window)
+    {
+        Strings texts;
+        auto lists = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
+        if (lists.size() != 1)
+            return texts;
+        GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(lists[0]));
+        GtkTreeIter iter;
+        for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more;
+             more = gtk_tree_model_iter_next(model, &iter))
+            texts.push_back(row_text(model, &iter));
+        return texts;
     }
 
     static std::string row_text(GtkTreeModel* model, GtkTreeIter* iter)
@@ -398,6 +414,49 @@ TEST_F(TemplateEditingWindowTest, UnreadableFilesAreReportedWithoutAWindow)
                                  ("Error when loading the template file:\n\n" + broken + "\n\n").c_str()))
         << messages.messages[0].text;
     EXPECT_EQ(messages.messages[1].text, "Something went wrong when accessing the template file:\n\n" + loop);
+}
+
+TEST_F(TemplateEditingWindowTest, AddNewInTheManagersWindowEditsAndListsTheNewTemplate)
+{
+    write_template(path, "Malli", {"A"});
+    kvtest::TempDir install;  // ships nothing
+    kv_components_gui_set_install_folder_path(install.path().c_str());
+    workspace.folder_path = const_cast<char*>(folder.path().c_str());
+    Strings listed_before;
+    Strings listed_after;
+    Strings new_tabs;
+    std::string title;
+    kvtest::call_when_idle([&] {
+        GtkWidget* manager = GTK_WIDGET(top()->window);
+        title = gtk_window_get_title(GTK_WINDOW(manager));
+        listed_before = list_texts(manager);
+        kvtest::call_when_idle([&] {
+            GtkWidget* add_new = GTK_WIDGET(top()->window);
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(add_new)), "Add new");
+            auto entries = kvtest::find_all(add_new, [](GtkWidget* w) { return GTK_IS_ENTRY(w); });
+            ASSERT_EQ(entries.size(), 1u);
+            gtk_entry_set_text(GTK_ENTRY(entries[0]), "plan_2.template");
+            press(add_new, "OK");
+        });
+        when_editing_window_on_top([&](GtkWidget* window) {
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Edit template - plan_2.template");
+            new_tabs = tab_names(window);
+            set_name(window, "Suunnitelma");
+            kvtest::answer_langstr_window(stack, "T", &seen);
+            press_beside_tabs(window, "New");
+            press(window, "Save template");
+        });
+        press(manager, "Add new");
+        listed_after = list_texts(manager);
+        gtk_widget_destroy(manager);
+    });
+    run_main_window(&startup);
+    kv_components_gui_set_install_folder_path(nullptr);
+    EXPECT_EQ(title, "Kavelstrom Templates Manager 3.2.3");
+    EXPECT_EQ(listed_before, (Strings{"Malli 1"}));
+    EXPECT_EQ(new_tabs, (Strings{"Basic data"}));
+    EXPECT_EQ(listed_after, (Strings{"Malli 1", "Suunnitelma"}));
+    EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(TemplateEditingWindowTest, CallbacksOfTheComponentsWindow)
