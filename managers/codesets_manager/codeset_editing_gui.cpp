@@ -67,6 +67,9 @@ KvRemark* selected_remark(CodesetEditingGui* gui, GtkTreeIter* iter)
 void on_selection_changed(GtkTreeSelection*, gpointer data)
 {
     auto* gui = static_cast<CodesetEditingGui*>(data);
+    // The list may drop its selection while the window goes.
+    if (gtk_widget_in_destruction(gui->window))
+        return;
     GtkTreeIter iter;
     KvRemark* remark = selected_remark(gui, &iter);
     gtk_widget_set_sensitive(gui->edit_button, remark != nullptr);

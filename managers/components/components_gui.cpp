@@ -249,7 +249,10 @@ void on_refresh_clicked(GtkButton*, gpointer data)
 
 void on_selection_changed(GtkTreeSelection*, gpointer data)
 {
-    update_buttons(static_cast<ComponentsGui*>(data));
+    auto* gui = static_cast<ComponentsGui*>(data);
+    // The list may drop its selection while the window goes.
+    if (!gtk_widget_in_destruction(gui->window))
+        update_buttons(gui);
 }
 
 GtkWidget* pack_action(ComponentsGui* gui, GtkWidget* box, const char* label, GCallback handler)

@@ -121,7 +121,8 @@ protected:
         std::vector<std::string> texts;
         GtkTreeModel* model = gtk_tree_view_get_model(list_of(window));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* text = nullptr;
             gtk_tree_model_get(model, &iter, 0, &text, -1);
             texts.emplace_back(text);

@@ -8,6 +8,7 @@
 #include "support/window_stack_fixture.h"
 
 #include <glib/gstdio.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,7 +102,8 @@ protected:
         std::vector<Row> result;
         GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(list_of(window)));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* text = nullptr;
             char* file = nullptr;
             gtk_tree_model_get(model, &iter, 0, &text, 1, &file, -1);
@@ -117,7 +119,8 @@ protected:
         GtkTreeView* list = GTK_TREE_VIEW(list_of(window));
         GtkTreeModel* model = gtk_tree_view_get_model(list);
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* name = nullptr;
             gtk_tree_model_get(model, &iter, 1, &name, -1);
             kv::GStr owned(name);
@@ -310,7 +313,8 @@ TEST_F(ComponentsWindowTest, AddNewChecksTheNameThenEdits)
             EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), ".template");
             EXPECT_FALSE(gtk_editable_get_selection_bounds(GTK_EDITABLE(entry), nullptr, nullptr));
             EXPECT_EQ(gtk_editable_get_position(GTK_EDITABLE(entry)), 0);
-            for (const char* text : {".template", "A.template", "a-b.template", "taken.template", " plan_2.TEMPLATE "}) {
+            for (const char* text :
+                 {".template", "A.template", "a-b.template", "taken.template", " plan_2.TEMPLATE "}) {
                 gtk_entry_set_text(GTK_ENTRY(entry), text);
                 click(add_new, "OK");
             }
@@ -417,6 +421,46 @@ TEST_F(ComponentsWindowTest, DeleteAsksWithTheUiText)
     ASSERT_EQ(messages.messages.size(), 3u);
     EXPECT_EQ(messages.messages[0].text, "Do you really want to delete \"Alpha\" from your workspace?");
     EXPECT_EQ(messages.messages[2].text, "Do you really want to delete \"bad.template\" from your workspace?");
+}
+
+TEST_F(ComponentsWindowTest, FailedCopiesAndDeletionsAreReported)
+{
+    // A source that cannot be opened, a row whose file went away, and a
+    // row whose file became a folder, which cannot be unlinked.
+    ASSERT_EQ(symlink("loop.template", dir.file("loop.template").c_str()), 0);
+    write_file(in_folder("gone.template"), "T:Gone");
+    write_file(in_folder("held.template"), "T:Held");
+    files.answer(dir.file("loop.template"));
+    run([&](GtkWidget* window) {
+        click(window, "Add from file");
+
+        select(window, "gone.template");
+        ASSERT_EQ(g_unlink(in_folder("gone.template").c_str()), 0);
+        kvtest::call_when_idle([&] {
+            GtkWidget* add_new = top_window();
+            gtk_entry_set_text(GTK_ENTRY(entry_of(add_new)), "clone.template");
+            click(add_new, "OK");
+        });
+        click(window, "Clone");
+
+        select(window, "held.template");
+        ASSERT_EQ(g_unlink(in_folder("held.template").c_str()), 0);
+        ASSERT_EQ(g_mkdir(in_folder("held.template").c_str(), 0700), 0);
+        write_file(in_folder("held.template/inside"), "");
+        messages.answer(GTK_RESPONSE_YES);
+        click(window, "Delete");
+        EXPECT_TRUE(rows(window).empty());
+    });
+    std::vector<std::string> texts;
+    for (const auto& m : messages.messages)
+        texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "An error occured when writing file.\n\n" + in_folder("loop.template"),
+                         "An error occured when copying the file.",
+                         "Do you really want to delete \"held.template\" from your workspace?",
+                         "Couldn't delete the file.\n\n" + in_folder("held.template")}));
+    EXPECT_FALSE(kvtest::file_exists(in_folder("loop.template")));
+    EXPECT_FALSE(kvtest::file_exists(in_folder("clone.template")));
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(FontsManagerTest, ListsFontsByNameAndOffersNoEditing)
         auto lists = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
         GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(lists.at(0)));
         GtkTreeIter iter;
-        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok; ok = gtk_tree_model_iter_next(model, &iter)) {
+        for (gboolean ok = gtk_tree_model_get_iter_first(model, &iter); ok;
+             ok = gtk_tree_model_iter_next(model, &iter)) {
             char* text = nullptr;
             char* file = nullptr;
             gtk_tree_model_get(model, &iter, 0, &text, 1, &file, -1);
