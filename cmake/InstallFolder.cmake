@@ -1,6 +1,6 @@
 # The install-folder content beside the executables in build/bin, as an
-# installed suite has it: "fonts" now; "codesets", "layouts" and "templates"
-# join below as they come. Built with every build (target kv_install_folder).
+# installed suite has it: "fonts", "codesets", "layouts" and "templates".
+# Built with every build (target kv_install_folder).
 
 set(KV_INSTALL_FOLDER_OUTPUTS)
 
@@ -40,6 +40,35 @@ while(bundled_fonts)
         message(FATAL_ERROR "${source} is missing: run scripts/install-deps.sh.")
     endif()
     kv_install_folder_file(${source} fonts/${name})
+endwhile()
+
+# The shipped components, made from their sources in resources/components
+# (kind, source, file name in the install folder's folder of that kind).
+# The maker links the sanitized libraries of a sanitized build; leaks of
+# the SVG library must not fail the build.
+set(KV_SHIPPED_COMPONENTS
+    codeset condition.codeset.txt codesets/condition.codeset
+    template general.template.txt templates/general.template
+    layout standard.layout.txt layouts/standard.layout)
+set(shipped_components ${KV_SHIPPED_COMPONENTS})
+while(shipped_components)
+    list(POP_FRONT shipped_components kind source destination)
+    set(source ${PROJECT_SOURCE_DIR}/resources/components/${source})
+    set(output ${KV_BIN_DIR}/${destination})
+    get_filename_component(folder ${output} DIRECTORY)
+    set(inputs ${source})
+    if(kind STREQUAL "layout")
+        list(APPEND inputs ${PROJECT_SOURCE_DIR}/resources/images/logo.svg)
+    endif()
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                $<TARGET_FILE:kv_make_component> ${kind} ${source} ${output}
+        DEPENDS ${inputs} kv_make_component
+        COMMENT "Install folder: ${destination}"
+        VERBATIM)
+    list(APPEND KV_INSTALL_FOLDER_OUTPUTS ${output})
 endwhile()
 
 add_custom_target(kv_install_folder ALL DEPENDS ${KV_INSTALL_FOLDER_OUTPUTS})

@@ -17,10 +17,7 @@
 
 namespace {
 
-struct SummaryDeleter {
-    void operator()(KvObjectFileSummary* p) const { kv_object_file_summary_destroy(p); }
-};
-using SummaryPtr = std::unique_ptr<KvObjectFileSummary, SummaryDeleter>;
+using SummaryPtr = std::unique_ptr<KvObjectFileSummary, decltype(&kv_object_file_summary_destroy)>;
 
 void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archive, const char* export_folder,
                   const CheckInChoice& choice)
@@ -33,7 +30,7 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
         return;
     }
     kv::GStr path(kv_workspace_create_object_file_path(workspace, choice.id));
-    SummaryPtr summary(kv_object_file_io_read_summary(path.get()));
+    SummaryPtr summary(kv_object_file_io_read_summary(path.get()), kv_object_file_summary_destroy);
     if (!summary) {
         kv_error_append_utf8_printf("Couldn't read the object file for %s.", id.get());
         kv_message_show_error(stack, kv_error_get());

@@ -186,8 +186,8 @@ void pack_list(CheckInWindow* w, GtkWidget* box, int list, const char* label)
     GtkTreeView* view = GTK_TREE_VIEW(w->views[list]);
     gtk_tree_view_set_model(view, GTK_TREE_MODEL(w->stores[list]));
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), GTK_SELECTION_NONE);
-    GtkTreeViewColumn* id_column =
-        gtk_tree_view_column_new_with_attributes(" Object ID ", gtk_cell_renderer_text_new(), "text", COLUMN_ID, nullptr);
+    GtkTreeViewColumn* id_column = gtk_tree_view_column_new_with_attributes(" Object ID ", gtk_cell_renderer_text_new(),
+                                                                            "text", COLUMN_ID, nullptr);
     gtk_tree_view_column_set_expand(id_column, TRUE);
     gtk_tree_view_append_column(view, id_column);
     add_toggle_column(w, list, " Keep ", COLUMN_KEEP);

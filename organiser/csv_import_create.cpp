@@ -24,10 +24,7 @@
 
 namespace {
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, decltype(&kv_object_file_destroy)>;
 
 // Puts the message in front of the error chain and shows the chain.
 void show_chain(KvWindowStack* stack, const char* format, const char* id, const char* detail)
@@ -172,7 +169,8 @@ int csv_import_create_object_files(KvWindowStack* stack, const KvWorkspace* work
             kv::GStr name(kv_strip_surrounding_and_spacify_compactly_in_new_for_utf8(field ? field->text : ""));
             templ = csv_template_cache_get(cache, templates, name.get());
         }
-        ObjectFilePtr object_file(kv_util_create_object_file(latin1_id.c_str(), workspace->settings));
+        ObjectFilePtr object_file(kv_util_create_object_file(latin1_id.c_str(), workspace->settings),
+                                  kv_object_file_destroy);
         if (!templ)
             kv_error_set("Error loading template file.");
         if (!templ || !kv_util_apply_template_to_object_file(object_file.get(), templ, workspace)) {

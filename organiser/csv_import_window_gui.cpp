@@ -41,9 +41,9 @@ struct CsvImportWindow {
 
 void update_gui(CsvImportWindow* w)
 {
-    const CsvImportCheck check =
-        csv_import_check(w->table, w->folder.c_str(), w->workspace, w->templates,
-                         w->chosen_template_path.empty() ? nullptr : w->chosen_template_path.c_str(), w->template_cache);
+    const CsvImportCheck check = csv_import_check(
+        w->table, w->folder.c_str(), w->workspace, w->templates,
+        w->chosen_template_path.empty() ? nullptr : w->chosen_template_path.c_str(), w->template_cache);
     gtk_text_buffer_set_text(w->error_buffer, "", 0);
     bool first = true;
     for (const CsvImportMessage& message : check.messages) {
@@ -119,8 +119,11 @@ void build(CsvImportWindow* w)
     w->create_button = kv_gui_pack_button(w->create_box, "Create object files", 1);
     g_signal_connect(w->create_button, "clicked", G_CALLBACK(go_button_clicked_callback), w);
 
-    g_signal_connect(kv_gui_pack_button_in_alignment(right, 0, 1.0f, 1.0f, 0.0f, 0.0f, "Close", 0), "clicked",
-                     G_CALLBACK(on_close), w);
+    // at the bottom right, also while the error box is hidden
+    GtkWidget* close = kv_gui_create_button("Close");
+    gtk_box_pack_end(GTK_BOX(right), kv_gui_create_alignment_for_widget(close, 1.0f, 1.0f, 0.0f, 0.0f), FALSE, FALSE,
+                     0);
+    g_signal_connect(close, "clicked", G_CALLBACK(on_close), w);
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ namespace {
 // what later versions store.
 constexpr guint32 last_refused_format_version = 21;
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, decltype(&kv_object_file_destroy)>;
 
 // ` name="value"` with the Latin-1 value escaped.
 std::string attribute(const char* name, const char* value)
@@ -87,7 +84,8 @@ bool ExportWriter::write(const char* latin1_path)
         return false;
     for (guint i = 0; i < object_file_->inventory_ids->len; ++i) {
         if ((i == 0 && !kv_util_fprintf(file_, "\n")) ||
-            !text_element(1, "inventory-id", static_cast<const char*>(g_ptr_array_index(object_file_->inventory_ids, i))))
+            !text_element(1, "inventory-id",
+                          static_cast<const char*>(g_ptr_array_index(object_file_->inventory_ids, i))))
             return false;
     }
     if (!start(1, true, "object-file", attribute("path", latin1_path), false))
@@ -233,7 +231,7 @@ bool ExportWriter::write_mark_appearance(const KvReport* report, const KvMarkApp
 
 int kv_object_file_export_write(const char* export_folder, const char* object_file_path)
 {
-    ObjectFilePtr object_file(kv_object_file_io_read(object_file_path));
+    ObjectFilePtr object_file(kv_object_file_io_read(object_file_path), kv_object_file_destroy);
     if (!object_file)
         return 0;
     if (object_file->format_version <= last_refused_format_version) {

@@ -25,9 +25,15 @@ GtkWidget* packed(GtkWidget* box, GtkWidget* widget, int expand)
 GtkWidget* pack_ok_cancel_row(GtkWidget* box, const char* ok_label, GCallback on_ok, GCallback on_cancel,
                               gpointer data)
 {
+    return pack_two_button_row(box, ok_label, "Cancel", on_ok, on_cancel, data);
+}
+
+GtkWidget* pack_two_button_row(GtkWidget* box, const char* ok_label, const char* cancel_label, GCallback on_ok,
+                               GCallback on_cancel, gpointer data)
+{
     GtkWidget* row = kv_gui_pack_hbox_in_alignment(box, 0, 0.0f, 1.0f, 1.0f, 0.0f, 1);
     GtkWidget* ok = kv_gui_pack_button(row, ok_label, 1);
-    GtkWidget* cancel = kv_gui_pack_button_in_alignment(row, 1, 1.0f, 0.5f, 0.0f, 0.0f, "Cancel", 0);
+    GtkWidget* cancel = kv_gui_pack_button_in_alignment(row, 1, 1.0f, 0.5f, 0.0f, 0.0f, cancel_label, 0);
     g_signal_connect(ok, "clicked", on_ok, data);
     g_signal_connect(cancel, "clicked", on_cancel, data);
     return ok;

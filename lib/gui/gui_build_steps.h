@@ -18,5 +18,8 @@ GtkWidget* packed(GtkWidget* box, GtkWidget* widget, int expand);
 // `data`. Returns the OK button.
 GtkWidget* pack_ok_cancel_row(GtkWidget* box, const char* ok_label, GCallback on_ok, GCallback on_cancel,
                               gpointer data);
+// The same row with its own right-hand label (an editing window's "Close").
+GtkWidget* pack_two_button_row(GtkWidget* box, const char* ok_label, const char* cancel_label, GCallback on_ok,
+                               GCallback on_cancel, gpointer data);
 
 }  // namespace kv::gui

@@ -9,6 +9,8 @@
 
 #include <glib.h>
 
+#include <memory>
+
 struct KvSettings;
 struct KvWindowStack;
 
@@ -45,3 +47,13 @@ void kv_util_update_remark_list_with_codeset_translations(KvWindowStack* window_
                                                           const KvSettings* settings,
                                                           const KvCodeset* codesets_head,
                                                           KvRemarkList* remarks);
+
+// Scope guard for use inside function bodies.
+namespace kv {
+
+struct CodesetDeleter {
+    void operator()(KvCodeset* p) const { kv_codeset_destroy(p); }
+};
+using CodesetPtr = std::unique_ptr<KvCodeset, CodesetDeleter>;
+
+}  // namespace kv

@@ -35,3 +35,7 @@ char* kv_components_gui_get_bundled_file_path(KvWindowStack* stack, KvWorkspace*
 char* kv_components_gui_get_new_file_path(KvWindowStack* stack, KvWorkspace* workspace, const char* sub_folder,
                                           KvFileType file_type, KvComponentsTextCallback text_callback,
                                           void* user_data);
+
+// Shipped items come from this folder's sub-folders instead of the install
+// folder's; NULL goes back to the install folder (for tests).
+void kv_components_gui_set_install_folder_path(const char* path);

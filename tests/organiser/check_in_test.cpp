@@ -3,6 +3,8 @@
 #include "organiser/check_in_window.h"
 
 #include "foundation/formats.h"
+#include "foundation/settings.h"
+#include "organiser/organiser_main_window.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
@@ -10,6 +12,8 @@
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -104,7 +108,8 @@ TEST_F(CheckInTest, KeepingLeavesTheWorkspaceCopyAndTheLock)
     EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
     EXPECT_EQ(read_file(archive_path("A-1")), bytes);
     EXPECT_EQ(read_file(workspace_path("A-1")), bytes);
-    EXPECT_EQ(read_file(lock_path("A-1")), "This is the lock file for A-1\n\nDelete this file to unlock the object file\n");
+    EXPECT_EQ(read_file(lock_path("A-1")),
+              "This is the lock file for A-1\n\nDelete this file to unlock the object file\n");
     EXPECT_FALSE(file_exists(archive_path("A-1") + ".bak"));
 }
 
@@ -195,6 +200,69 @@ TEST_F(CheckInTest, FailedCopyIsToldAndKeepsTheWorkspaceFile)
     EXPECT_TRUE(file_exists(workspace_path("A")));
 }
 
+// The "Check in" button over a workspace list of the IDs, all selected.
+class CheckInCallbackTest : public CheckInTest {
+protected:
+    void select(std::initializer_list<const char*> utf8_ids)
+    {
+        GtkListStore* store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_POINTER);
+        for (const char* id : utf8_ids)
+            gtk_list_store_insert_with_values(store, nullptr, -1, 0, id, -1);
+        main.workspace_view = keep(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store)));
+        g_object_unref(store);
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(main.workspace_view));
+        gtk_tree_selection_set_mode(selection, GTK_SELECTION_MULTIPLE);
+        gtk_tree_selection_select_all(selection);
+        main.archive = archive;
+    }
+    OrganiserMainWindow main = {};
+};
+
+TEST_F(CheckInCallbackTest, SelectedFilesAreCheckedInAndExported)
+{
+    kvtest::TempDir exports;
+    kv_settings_set_export_folder_path(workspace->settings, exports.path().c_str());
+    const std::string new_file = kvtest::write_object_file(workspace_path("A-1"), "A-1");
+    kvtest::write_object_file(archive_path("\xe5-2"), "\xe5-2", {"earlier"});
+    const std::string changed = kvtest::write_object_file(workspace_path("\xe5-2"), "\xe5-2");
+    select({"A-1", "\xc3\xa5-2"});
+    std::vector<std::string> labels;
+    kvtest::call_when_idle([&] {
+        GtkWidget* window = GTK_WIDGET(top()->window);
+        labels = kvtest::label_texts(window);
+        gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, "Export all")));
+        gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, "Proceed")));
+    });
+    check_in_callback(&main);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(labels, (std::vector<std::string>{"New files:", "These files will overwrite existing copies in the archive:"}));
+    EXPECT_EQ(read_file(archive_path("A-1")), new_file);
+    EXPECT_EQ(read_file(archive_path("\xe5-2")), changed);
+    EXPECT_FALSE(file_exists(workspace_path("A-1")));
+    EXPECT_FALSE(file_exists(workspace_path("\xe5-2")));
+    EXPECT_EQ(kvtest::folder_entries(exports.path()), (std::vector<std::string>{"A-1.xml", "`e5-2.xml"}));
+}
+
+TEST_F(CheckInCallbackTest, IdOutsideLatin1IsRefusedBeforeTheWindow)
+{
+    select({"A-1", "\xc4\x80"});
+    check_in_callback(&main);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Invalid object ID.");
+    EXPECT_EQ(depth(), 0);
+}
+
+TEST_F(CheckInCallbackTest, NothingWithoutAnArchive)
+{
+    kvtest::write_object_file(workspace_path("A-1"), "A-1");
+    select({"A-1"});
+    main.archive = nullptr;
+    check_in_callback(&main);
+    EXPECT_TRUE(messages.messages.empty());
+    EXPECT_TRUE(file_exists(workspace_path("A-1")));
+    EXPECT_FALSE(file_exists(archive_path("A-1")));
+}
+
 // The window
 
 class CheckInWindowTest : public kvtest::WindowStackTest {
@@ -263,7 +331,8 @@ TEST_F(CheckInWindowTest, AllButtonsFollowTheRowsAndSetThem)
         click("Proceed");
     });
     EXPECT_EQ(check_in_window_run(stack, 1, choices.data(), 3), 1);
-    EXPECT_EQ(labels, (std::vector<std::string>{"New files:", "These files will overwrite existing copies in the archive:"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"New files:", "These files will overwrite existing copies in the archive:"}));
     EXPECT_EQ(keep_all_states, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(choices[0].keep, 1);
     EXPECT_EQ(choices[1].keep, 1);

@@ -11,10 +11,13 @@
 #include "model/template_builders.h"
 #include "model/template_io.h"
 #include "model/text_sheet.h"
+#include "organiser/organiser_main_window.h"
 #include "organiser_workspace_fixture.h"
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -25,10 +28,7 @@ namespace {
 using kvtest::file_exists;
 using kvtest::read_file;
 
-struct ObjectFileDeleter {
-    void operator()(KvObjectFile* p) const { kv_object_file_destroy(p); }
-};
-using ObjectFilePtr = std::unique_ptr<KvObjectFile, ObjectFileDeleter>;
+using ObjectFilePtr = std::unique_ptr<KvObjectFile, decltype(&kv_object_file_destroy)>;
 
 class CsvImportTest : public kvtest::OrganiserWorkspaceTest {
 protected:
@@ -83,7 +83,7 @@ protected:
     // The English text of the first text field of the basic-data row.
     std::string text_of(const char* id, const char* row_label)
     {
-        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()));
+        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()), kv_object_file_destroy);
         EXPECT_TRUE(object_file) << kv_error_get();
         if (!object_file)
             return "<none>";
@@ -99,7 +99,7 @@ protected:
 
     int image_count(const char* id)
     {
-        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()));
+        ObjectFilePtr object_file(kv_object_file_io_read(workspace_path(id).c_str()), kv_object_file_destroy);
         return object_file ? kv::dlist::count(object_file->images_head) : -1;
     }
 
@@ -137,7 +137,8 @@ TEST_F(CsvImportTest, TemplateColumnChecksTheRowsOfEachTemplate)
               (std::vector<std::string>{"*Missing/broken template file(s) in workspace:", "-broken.template",
                                         "-none.template"}));
     // with the column the template chosen in the window is not used
-    EXPECT_TRUE(check_lines("Object ID,Template,en: Material\n1, t.template ,x\n", "/no/such.template", &check).empty());
+    EXPECT_TRUE(
+        check_lines("Object ID,Template,en: Material\n1, t.template ,x\n", "/no/such.template", &check).empty());
     EXPECT_TRUE(check.can_create);
     EXPECT_FALSE(check.show_template_box);
     EXPECT_EQ(check.record_count, 1);
@@ -173,8 +174,8 @@ TEST_F(CsvImportTest, WindowCreatesThreeObjectFiles)
 {
     kvtest::write_file(csv_folder + "/p.jpg", kvtest::small_jpeg(6, 4));
     kvtest::write_file(csv_folder + "/q.jpg", kvtest::small_jpeg(3, 5));
-    const std::string path =
-        write_csv("Object ID,en: Name,JPEG,en: Material\nA-1,Vase,\"p.jpg, q.jpg\",Clay\nA-2,  Big \t bowl  ,,\nA-3,,,\n");
+    const std::string path = write_csv(
+        "Object ID,en: Name,JPEG,en: Material\nA-1,Vase,\"p.jpg, q.jpg\",Clay\nA-2,  Big \t bowl  ,,\nA-3,,,\n");
     std::string label;
     bool create_before = true;
     bool create_after = false;
@@ -201,7 +202,8 @@ TEST_F(CsvImportTest, WindowCreatesThreeObjectFiles)
 TEST_F(CsvImportTest, WindowRefusesToOverwriteAFourthFile)
 {
     const std::string existing = kvtest::write_object_file(workspace_path("A-4"), "A-4");
-    const std::string path = write_csv("Object ID,Template\nA-1,t.template\nA-2,t.template\nA-3,t.template\nA-4,t.template\n");
+    const std::string path =
+        write_csv("Object ID,Template\nA-1,t.template\nA-2,t.template\nA-3,t.template\nA-4,t.template\n");
     std::string text;
     bool heading_bold = false;
     bool gap_tiny = false;
@@ -243,7 +245,8 @@ TEST_F(CsvImportTest, FileThatAppearsBeforeCreationIsNotOverwritten)
               2);
     ASSERT_EQ(messages.messages.size(), 2u);
     EXPECT_EQ(messages.messages[0].text, "A file for A-2 already exists.");
-    EXPECT_EQ(messages.messages[1].text.rfind("Invalid JPEG file for A-3:\n\n" + csv_folder + "/missing.jpg\n\n", 0), 0u)
+    EXPECT_EQ(messages.messages[1].text.rfind("Invalid JPEG file for A-3:\n\n" + csv_folder + "/missing.jpg\n\n", 0),
+              0u)
         << messages.messages[1].text;
     EXPECT_EQ(read_file(workspace_path("A-2")), existing);
     EXPECT_EQ(image_count("A-1"), 0);
@@ -259,6 +262,30 @@ TEST_F(CsvImportTest, UnreadableCsvFileIsTold)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text.rfind("Couldn't read the CSV file:\n\n" + path + "\n\n", 0), 0u)
         << messages.messages[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CsvImportTest, ImportButtonAsksForTheCsvFile)
+{
+    const std::string path = write_csv("Object ID,Template\nA-1,t.template\n");
+    kvtest::FileDialogSeam files;
+    OrganiserMainWindow main = {};
+    files.cancel();
+    import_csv_callback(&main);
+    ASSERT_EQ(files.dialogs.size(), 1u);
+    EXPECT_EQ(files.dialogs[0].kind, KV_FILE_DIALOG_KIND_OPEN);
+    EXPECT_EQ(files.dialogs[0].title, "Open CSV file");
+    EXPECT_TRUE(kvtest::folder_entries(workspace->documents_folder_path).empty());
+
+    files.answer(path);
+    kvtest::call_when_idle(
+        [&] { gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window(), "Create 1 object file"))); });
+    import_csv_callback(&main);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(kvtest::folder_entries(workspace->documents_folder_path), std::vector<std::string>{"A-1.kavelstrom"});
 }
 
 }  // namespace

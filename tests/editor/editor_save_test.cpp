@@ -1,0 +1,299 @@
+#include "editor/editor_session.h"
+#include "editor_test_helpers.h"
+
+#include "foundation/error.h"
+#include "gui/dialog_test_seam.h"
+#include "model/object_file_io.h"
+#include "model/object_file_test_helpers.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "support/dialog_seams.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kvtest::file_exists;
+using kvtest::read_file;
+
+// The responses of the save questions' buttons.
+constexpr int overwrite = 1;
+constexpr int elsewhere = 2;
+constexpr int to_workspace = 3;
+
+using Buttons = std::vector<std::pair<std::string, int>>;
+
+const Buttons where_buttons = {{"Save to workspace", to_workspace}, {"Save elsewhere", elsewhere},
+                               {"_Cancel", GTK_RESPONSE_CANCEL}};
+const Buttons workspace_file_buttons = {{"Overwrite", overwrite}, {"Save elsewhere", elsewhere},
+                                        {"_Cancel", GTK_RESPONSE_CANCEL}};
+const Buttons elsewhere_file_buttons = {{"Overwrite", overwrite}, {"Save elsewhere", elsewhere},
+                                        {"Save to workspace", to_workspace}, {"_Cancel", GTK_RESPONSE_CANCEL}};
+const char saved_text[] = "The object file was saved successfully.";
+
+class SaveTest : public kvtest::WorkspaceSessionTest {
+protected:
+    void SetUpGtk() override
+    {
+        WorkspaceSessionTest::SetUpGtk();
+        KvObjectFile* file = session()->object_file;
+        kv_object_file_add_inventory_id(file, "INV 7");
+        KvReportType* type = kv_report_type_new_legacy();
+        type->embryonic = 1;
+        kv_report_type_add_report(type, kv_report_new());
+        kv_object_file_add_report_type(file, type);
+        kv_remark_list_add_remark_last(file->remarks, kvtest::remark_of("A", {{"en", "Crack"}}));
+        session()->is_modified = 1;
+    }
+
+    // The session's object file as another file of its ID would hold it.
+    std::string write_other_file(const std::string& path)
+    {
+        return kvtest::write_object_file(path, session()->object_file->id);
+    }
+
+    // Checks that the file at `path` reads back as the session's object file.
+    void expect_saved_to(const std::string& path)
+    {
+        kvtest::ObjectFilePtr read(kv_object_file_io_read(path.c_str()));
+        ASSERT_NE(read, nullptr) << kv_error_get();
+        EXPECT_EQ(kvtest::dump_object_file(read.get()), kvtest::dump_object_file(session()->object_file));
+        EXPECT_EQ(session()->is_modified, 0);
+        EXPECT_EQ(session()->is_new, 0);
+        EXPECT_EQ(kvtest::or_null(session()->file_path), path);
+        ASSERT_FALSE(messages_.messages.empty());
+        EXPECT_EQ(messages_.messages.back().kind, KV_MESSAGE_KIND_INFO);
+        EXPECT_EQ(messages_.messages.back().text, saved_text);
+    }
+
+    void expect_question(size_t index, const std::string& title, const std::string& text, const Buttons& buttons)
+    {
+        ASSERT_LT(index, messages_.messages.size());
+        const kvtest::RecordedMessage& m = messages_.messages[index];
+        EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
+        EXPECT_EQ(m.stack, stack);
+        EXPECT_EQ(m.title, title);
+        EXPECT_EQ(m.text, text);
+        EXPECT_EQ(m.buttons, buttons);
+    }
+
+    kvtest::MessageSeam messages_;
+    kvtest::FileDialogSeam files_;
+};
+
+TEST_F(SaveTest, APeekedFileSavesNothingAndShowsNothing)
+{
+    const std::string path = workspace_path("OBJ-1");
+    const std::string bytes = write_other_file(path);
+    record_.set_path(path);
+    session()->read_only = 1;
+    EXPECT_EQ(save_object_file(session()), 0);
+    EXPECT_TRUE(messages_.messages.empty());
+    EXPECT_TRUE(files_.dialogs.empty());
+    EXPECT_EQ(read_file(path), bytes);
+    EXPECT_EQ(session()->is_modified, 1);
+}
+
+TEST_F(SaveTest, TheFileOpenedFromTheWorkspaceStillAsksBeforeOverwriting)
+{
+    const std::string path = workspace_path("OBJ-1");
+    const std::string bytes = write_other_file(path);
+    record_.set_path(path);
+
+    messages_.answer(GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(save_object_file(session()), 0);
+    expect_question(0, "Overwrite?", "Overwrite the file for OBJ-1 in your workspace?", workspace_file_buttons);
+    EXPECT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(read_file(path), bytes);
+    EXPECT_EQ(session()->is_modified, 1);
+
+    messages_.answer(overwrite);
+    EXPECT_EQ(save_object_file(session()), 1);
+    expect_saved_to(path);
+    EXPECT_EQ(messages_.messages.size(), 3u);
+}
+
+TEST_F(SaveTest, AFileWithoutPathGoesWhereTheUserSays)
+{
+    const std::string chosen = dir_.file("chosen.kavelstrom");
+    struct Case {
+        const char* what;
+        int answer;
+        std::string saved_to;  // "" when nothing is saved
+    };
+    const Case cases[] = {
+        {"to the workspace", to_workspace, workspace_path("OBJ-1")},
+        {"elsewhere", elsewhere, chosen},
+        {"cancelled", GTK_RESPONSE_CANCEL, ""},
+        {"closed", GTK_RESPONSE_DELETE_EVENT, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(workspace_path("OBJ-1"));
+        std::filesystem::remove(chosen);
+        g_free(std::exchange(session()->file_path, nullptr));
+        session()->is_new = 1;
+        session()->is_modified = 1;
+        messages_.messages.clear();
+        files_.dialogs.clear();
+        messages_.answer(c.answer);
+        if (c.answer == elsewhere)
+            files_.answer(chosen);
+        EXPECT_EQ(save_object_file(session()), c.saved_to.empty() ? 0 : 1);
+        expect_question(0, "Save where?", "Where would you like to save the object file?", where_buttons);
+        if (c.answer == elsewhere) {
+            ASSERT_EQ(files_.dialogs.size(), 1u);
+            EXPECT_EQ(files_.dialogs[0].kind, KV_FILE_DIALOG_KIND_SAVE);
+            EXPECT_EQ(files_.dialogs[0].name, "OBJ-1.kavelstrom");
+        }
+        if (c.saved_to.empty()) {
+            EXPECT_EQ(messages_.messages.size(), 1u);
+            EXPECT_EQ(session()->is_modified, 1);
+            EXPECT_EQ(session()->is_new, 1);
+            EXPECT_EQ(session()->file_path, nullptr);
+            EXPECT_FALSE(file_exists(workspace_path("OBJ-1")));
+        } else {
+            expect_saved_to(c.saved_to);
+        }
+    }
+}
+
+TEST_F(SaveTest, AFileThatIsGoneAsksWhereToSave)
+{
+    record_.set_path(dir_.file("gone.kavelstrom"));
+    messages_.answer(GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(save_object_file(session()), 0);
+    expect_question(0, "Save where?", "Where would you like to save the object file?", where_buttons);
+}
+
+TEST_F(SaveTest, AFileOutsideTheWorkspaceIsOverwrittenOrSavedElsewhere)
+{
+    const std::string path = dir_.file("outside.kavelstrom");
+    const std::string chosen = dir_.file("chosen.kavelstrom");
+    struct Case {
+        const char* what;
+        int answer;
+        std::string saved_to;
+    };
+    const Case cases[] = {
+        {"overwrite", overwrite, path},
+        {"elsewhere", elsewhere, chosen},
+        {"to the workspace", to_workspace, workspace_path("OBJ-1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_other_file(path);
+        record_.set_path(path);
+        session()->is_modified = 1;
+        messages_.messages.clear();
+        messages_.answer(c.answer);
+        if (c.answer == elsewhere)
+            files_.answer(chosen);
+        EXPECT_EQ(save_object_file(session()), 1);
+        expect_question(0, "Overwrite?", "Overwrite the file \"" + path + "\"?", elsewhere_file_buttons);
+        expect_saved_to(c.saved_to);
+    }
+}
+
+TEST_F(SaveTest, SavingToTheWorkspaceOverAFileOfTheSameIdAsksFirst)
+{
+    const std::string path = dir_.file("outside.kavelstrom");
+    write_other_file(path);
+    const std::string in_workspace = workspace_path("OBJ-1");
+    const std::string bytes = write_other_file(in_workspace);
+    record_.set_path(path);
+    messages_.answer(to_workspace);
+    messages_.answer(GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(save_object_file(session()), 0);
+    expect_question(1, "Overwrite?", "Overwrite the file for OBJ-1 in your workspace?", workspace_file_buttons);
+    EXPECT_EQ(read_file(in_workspace), bytes);
+}
+
+TEST_F(SaveTest, AWorkspaceFileOfAnotherNameOffersTheObjectIdsFile)
+{
+    const std::string other = std::string(workspace_->documents_folder_path) + "/other.kavelstrom";
+    const Buttons buttons = {{"Overwrite", overwrite}, {"Save to OBJ-1", to_workspace},
+                             {"Save elsewhere", elsewhere}, {"_Cancel", GTK_RESPONSE_CANCEL}};
+    struct Case {
+        const char* what;
+        int answer;
+        std::string saved_to;
+    };
+    const Case cases[] = {
+        {"overwrite", overwrite, other},
+        {"to the object ID's file", to_workspace, workspace_path("OBJ-1")},
+        {"cancel", GTK_RESPONSE_CANCEL, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = write_other_file(other);
+        std::filesystem::remove(workspace_path("OBJ-1"));
+        record_.set_path(other);
+        session()->is_modified = 1;
+        messages_.messages.clear();
+        messages_.answer(c.answer);
+        EXPECT_EQ(save_object_file(session()), c.saved_to.empty() ? 0 : 1);
+        expect_question(0, "Overwrite?", "Overwrite the file \"other.kavelstrom\" in your workspace?", buttons);
+        if (c.saved_to.empty())
+            EXPECT_EQ(read_file(other), bytes);
+        else
+            expect_saved_to(c.saved_to);
+    }
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsTheFileModified)
+{
+    // A chosen path whose parent is a file.
+    kvtest::write_file(dir_.file("plain"), "x");
+    messages_.answer(elsewhere);
+    files_.answer(dir_.file("plain") + "/new.kavelstrom");
+    EXPECT_EQ(save_object_file(session()), 0);
+    ASSERT_EQ(messages_.messages.size(), 2u);
+    EXPECT_EQ(messages_.messages[1].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[1].text.rfind("Something went wrong when saving.\n\n", 0), 0u)
+        << messages_.messages[1].text;
+    EXPECT_EQ(session()->is_modified, 1);
+    EXPECT_EQ(session()->file_path, nullptr);
+}
+
+TEST_F(SaveTest, AFullDiskLeavesTheOldFileAndTheSessionAsTheyWere)
+{
+    const std::string path = workspace_path("OBJ-1");
+    const std::string bytes = write_other_file(path);
+    record_.set_path(path);
+    session()->is_new = 1;
+    messages_.answer(overwrite);
+    {
+        kvtest::FileSizeLimit limit(64);
+        EXPECT_EQ(save_object_file(session()), 0);
+    }
+    ASSERT_EQ(messages_.messages.size(), 2u);
+    EXPECT_EQ(messages_.messages[1].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[1].text.rfind("Something went wrong when saving.\n\n", 0), 0u)
+        << messages_.messages[1].text;
+    EXPECT_EQ(read_file(path), bytes);
+    EXPECT_EQ(session()->is_modified, 1);
+    EXPECT_EQ(session()->is_new, 1);
+    EXPECT_EQ(kvtest::folder_entries(workspace_->documents_folder_path),
+              std::vector<std::string>{std::filesystem::path(path).filename().string()});
+}
+
+TEST_F(SaveTest, AnUnreadableObjectFileIsReportedWithItsPath)
+{
+    const std::string path = dir_.file("broken.kavelstrom");
+    kvtest::write_file(path, "not an object file");
+    EXPECT_EQ(open_object_file(session(), path.c_str()), nullptr);
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    const std::string& text = messages_.messages[0].text;
+    EXPECT_EQ(text.rfind("Could not open the file with Kavelstrom Editor 3.2.3.\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find("The file is not a valid object file."), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - path.size() - 13), "\n\nFile name:\n" + path) << text;
+}
+
+}  // namespace

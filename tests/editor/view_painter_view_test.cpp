@@ -1,0 +1,162 @@
+#include "editor/view_painter.h"
+#include "view_painter_test_helpers.h"
+
+#include "foundation/gfx_cairo.h"
+#include "gfx/gfx_background.h"
+#include "gfx/gfx_test_helpers.h"
+#include "model/model_test_helpers.h"
+#include "support/image_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr guint32 kGrey = 0x404040;
+
+// A 100 x 100 grey photograph in one report with a red horizontal line
+// mark at y = 50 and the close-ups A (10, 10, 30 x 30), B (60, 60, 30 x 30)
+// and a flat one, C (50, 10, 0 x 20), drawn at one device pixel per view
+// pixel.
+class DrawView : public ::testing::Test {
+public:
+    DrawView()
+    {
+        KvView* view = s.add_view(100, 100, 0, kvtest::photograph(100, 100, kGrey));
+        view_appearance = s.add_report_showing(view);
+        KvMark* mark = kv_mark_new();
+        mark->item_id = 1;
+        kv_view_add_mark(view, mark);
+        KvMarkAppearance* appearance = kv_mark_appearance_new(mark);
+        appearance->color = 0xFF0000;
+        kv_mark_appearance_add_figure(appearance, kvtest::figure_of(KV_FIGURE_KIND_LINE, {{0, 50}, {100, 50}}));
+        kv_view_appearance_add_mark_appearance(view_appearance, appearance);
+        a = add_closeup(2, 10, 10, 30, 30);
+        b = add_closeup(3, 60, 60, 30, 30);
+        c = add_closeup(4, 50, 10, 0, 20);
+
+        decoded = kv_image_get_decompressed(view->image);
+        state.report_type = s.report_type;
+        state.report = kv_report_type_get_latest_report(s.report_type);
+        state.view_appearance = view_appearance;
+        state.image = decoded;
+        state.store_hit_rects = 1;
+    }
+    ~DrawView() override { kv_image_decompressed_unref(decoded); }
+
+    KvCloseup* add_closeup(gint32 id, gint32 x, gint32 y, gint32 width, gint32 height)
+    {
+        KvCloseup* closeup = kv_closeup_new();
+        closeup->item_id = id;
+        closeup->x = x;
+        closeup->y = y;
+        closeup->width = width;
+        closeup->height = height;
+        kv_view_appearance_add_closeup(view_appearance, closeup);
+        return closeup;
+    }
+
+    void draw()
+    {
+        canvas = kvtest::Canvas(100, 100);
+        EXPECT_EQ(view_painter_draw_view(&s.session, canvas.cr(), &state, 0, 0, 0, 0, 100, 100, 100, 100), 0);
+    }
+
+    int green(int x, int y) { return kvtest::channel(canvas.pixel(x, y), 8); }
+
+    kvtest::StandInGui gui;
+    kvtest::ViewFont font;
+    kvtest::PainterSession s;
+    KvViewAppearance* view_appearance;
+    KvCloseup* a;
+    KvCloseup* b;
+    KvCloseup* c;
+    KvImageDecompressed* decoded;
+    ViewPainterState state = {};
+    kvtest::Canvas canvas{1, 1};
+};
+
+// Grey under white at alpha 0.5, and that veil once more at 0.4.
+constexpr int kVeiled = 0x40 + (0xFF - 0x40) / 2;
+constexpr int kFaded = 0x40 + (0xFF - 0x40) / 5;
+
+void expect_near(int actual, int expected, const char* what)
+{
+    EXPECT_LE(std::abs(actual - expected), 3) << what << ": " << actual << " for " << expected;
+}
+
+TEST_F(DrawView, CloseupsVeilTheViewAndMarksShowInFull)
+{
+    draw();
+    expect_near(green(5, 95), 0x40, "background");
+    expect_near(green(14, 14), kVeiled, "close-up A");
+    expect_near(green(64, 64), kVeiled, "close-up B");
+    EXPECT_EQ(canvas.pixel(50, 49), 0xFF0000u);
+    EXPECT_EQ(canvas.pixel(9, 20), 0x000000u) << "frame of A";
+}
+
+TEST_F(DrawView, SelectedCloseupDimsMarksAndFadesTheOthers)
+{
+    state.selected_closeup_id = a->item_id;
+    draw();
+    expect_near(green(14, 14), kVeiled, "selected close-up");
+    expect_near(green(64, 64), kFaded, "other close-up");
+    EXPECT_EQ(canvas.pixel(9, 20), 0x000000u) << "frame of the selected close-up";
+    EXPECT_NE(canvas.pixel(59, 75), 0x000000u) << "frame of the other close-up is faded";
+    const guint32 mark = canvas.pixel(50, 49);
+    // Red at alpha 0.4 over the grey.
+    expect_near(kvtest::channel(mark, 16), 0x40 + (0xFF - 0x40) * 4 / 10, "dimmed mark, red");
+    expect_near(kvtest::channel(mark, 8), 0x40 * 6 / 10, "dimmed mark, green");
+}
+
+TEST_F(DrawView, SelectedMarkHidesTheCloseups)
+{
+    state.selected_mark_id = 1;
+    draw();
+    expect_near(green(14, 14), 0x40, "close-up A");
+    EXPECT_EQ(canvas.pixel(50, 49), 0xFF0000u);
+}
+
+TEST_F(DrawView, HiddenCloseupsAreNotDrawn)
+{
+    state.hide_closeups = 1;
+    draw();
+    expect_near(green(64, 64), 0x40, "close-up B");
+    expect_near(green(9, 20), 0x40, "frame of A");
+}
+
+TEST_F(DrawView, FlatCloseupGetsNeitherFrameNorLabel)
+{
+    draw();
+    for (int y = 4; y < 38; y++) {
+        for (int x = 42; x < 58; x++)
+            ASSERT_EQ(canvas.pixel(x, y), canvas.pixel(45, 95)) << x << "," << y;
+    }
+}
+
+TEST_F(DrawView, HitRectanglesOnlyWhenAsked)
+{
+    state.store_hit_rects = 0;
+    draw();
+    EXPECT_EQ(a->rectangle.width, 0);
+    state.store_hit_rects = 1;
+    draw();
+    EXPECT_EQ(a->rectangle.x, 10);
+    EXPECT_EQ(a->rectangle.width, 30);
+    EXPECT_EQ(view_painter_pick_closeup(view_appearance, 0, 20, 20), a);
+}
+
+TEST(DrawViewGeometry, ReturnsTheScaledSidesBandAndScrolls)
+{
+    kvtest::StandInGui gui;
+    kvtest::PainterSession s;
+    KvView* view = s.add_view(80, 80, 10);  // 100 x 100 with its sides
+    ViewPainterState state = {};
+    state.view_appearance = s.add_report_showing(view);
+    state.background_style = KV_GFX_BACKGROUND_MODE_WHITE;
+    kvtest::Canvas canvas(60, 60);
+    EXPECT_EQ(view_painter_draw_view(&s.session, canvas.cr(), &state, 0, 0, 100, 100, 60, 60, 200, 200), 20);
+}
+
+}  // namespace
