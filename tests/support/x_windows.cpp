@@ -104,4 +104,15 @@ void x_window_request_close(unsigned long window)
     XSync(display.get(), False);
 }
 
+unsigned long x_input_focus()
+{
+    DisplayPtr display(XOpenDisplay(nullptr));
+    if (!display)
+        return 0;
+    Window focus = 0;
+    int revert_to = 0;
+    XGetInputFocus(display.get(), &focus, &revert_to);
+    return focus == PointerRoot ? 0 : focus;
+}
+
 }  // namespace kvtest

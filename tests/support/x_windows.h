@@ -20,5 +20,7 @@ std::vector<std::string> x_window_titles();
 // Asks the window to close as a window manager's close button does: a
 // WM_DELETE_WINDOW client message.
 void x_window_request_close(unsigned long window);
+// The window that has the keyboard focus (0 for none).
+unsigned long x_input_focus();
 
 }  // namespace kvtest
