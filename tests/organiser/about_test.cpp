@@ -1,18 +1,45 @@
 #include "organiser/about_gui.h"
 
+#include "gui/legacy_printout_output.h"
 #include "support/gtk_test_support.h"
+#include "support/test_support.h"
 #include "support/window_stack_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-using AboutBox = kvtest::WindowStackTest;
+class AboutBox : public kvtest::WindowStackTest {
+protected:
+    void TearDownGtk() override
+    {
+        kv_legacy_printout_openoffice_session_set_exe_path(nullptr);
+        WindowStackTest::TearDownGtk();
+    }
+    void run(const std::string& expected_version);
+};
 
 TEST_F(AboutBox, ShowsTheVersionOnTheLogoAndClosesOnAnyClick)
+{
+    kv_legacy_printout_openoffice_session_set_exe_path("");
+    run("Version: 3.2.3");
+}
+
+TEST_F(AboutBox, NamesTheLegacyEngineWhenTheOfficeSuiteIsThere)
+{
+    kvtest::TempDir dir;
+    std::string office = dir.file("soffice");
+    kvtest::write_file(office, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(office.c_str(), 0755), 0);
+    kv_legacy_printout_openoffice_session_set_exe_path(office.c_str());
+    run("Version: 3.2.3 with legacy printing engine");
+}
+
+void AboutBox::run(const std::string& expected_version)
 {
     bool clicked = false;
     kvtest::call_when_idle([&] {
@@ -20,7 +47,7 @@ TEST_F(AboutBox, ShowsTheVersionOnTheLogoAndClosesOnAnyClick)
         GtkWidget* window = GTK_WIDGET(top()->window);
         EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Kavelstrom");
         EXPECT_FALSE(gtk_window_get_decorated(GTK_WINDOW(window)));
-        EXPECT_EQ(kvtest::label_texts(window), std::vector<std::string>{"Version: 3.2.3"});
+        EXPECT_EQ(kvtest::label_texts(window), std::vector<std::string>{expected_version});
         auto areas = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_DRAWING_AREA(w); });
         ASSERT_EQ(areas.size(), 1u);
         int width = 0, height = 0;

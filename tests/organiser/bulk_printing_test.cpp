@@ -179,3 +179,17 @@ TEST_F(BulkPrinting, NamesDifferingInCaseBlockPdfFilesOnly)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BulkPrinting, LegacyEngineButtonClosesTheWindowAskingForIt)
+{
+    add_file("A1", "Condition");
+    std::string office = dir.file("soffice");
+    kvtest::write_file(office, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(office.c_str(), 0755), 0);
+    kv_legacy_printout_openoffice_session_set_exe_path(office.c_str());
+    EXPECT_EQ(run([&](GtkWidget* window) { click(window, "Use legacy printing engine"); }), 1);
+}
+
+}  // namespace

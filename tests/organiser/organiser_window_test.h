@@ -5,6 +5,7 @@
 
 #include "foundation/error.h"
 #include "foundation/settings.h"
+#include "gui/legacy_printout_output.h"
 #include "model/object_file.h"
 #include "model/workspace.h"
 #include "model/workspace_test_helpers.h"
@@ -36,9 +37,12 @@ protected:
         ASSERT_NE(workspace, nullptr) << kv_error_get();
         kv_settings_set_archive_path(workspace->settings, archive_folder.c_str());
         organiser_set_program_state(stack, workspace);
+        // No office suite: the legacy printing engine stays out of the way.
+        kv_legacy_printout_openoffice_session_set_exe_path("");
     }
     void TearDownGtk() override
     {
+        kv_legacy_printout_openoffice_session_set_exe_path(nullptr);
         organiser_set_program_state(nullptr, nullptr);
         kv_workspace_close(workspace);
         WindowStackTest::TearDownGtk();
