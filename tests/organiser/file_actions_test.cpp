@@ -256,3 +256,36 @@ TEST_F(FileActions, LeftHandedPutsTheButtonColumnsFirst)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileActions, ArchivePageLocksUnlocksAndPeeks)
+{
+    add_editor_stub();
+    kvtest::write_object_file(archived("X1"), "X1");
+    KvArchive* archive = kv_archive_open(archive_folder.c_str());
+    ASSERT_NE(archive, nullptr);
+    kvtest::MessageSeam messages;
+    run([&](GtkWidget* window) {
+        GtkWidget* notebook = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_NOTEBOOK(w); }).at(0);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), 1);
+        GtkWidget* view = views(window).at(1);
+        ASSERT_TRUE(wait_for_rows(view, 1));
+        select_all(view);
+        click(window, "Lock");
+        EXPECT_EQ(kv_archive_get_object_file_status(archive, "X1"),
+                  KV_ARCHIVE_OBJECT_FILE_PRESENT | KV_ARCHIVE_OBJECT_FILE_LOCKED);
+        // Locking again fails: the lock is taken.
+        click(window, "Lock");
+        click(window, "Unlock");
+        EXPECT_EQ(kv_archive_get_object_file_status(archive, "X1"), KV_ARCHIVE_OBJECT_FILE_PRESENT);
+        click(window, "Peek");
+    });
+    EXPECT_EQ(texts(messages), Strings{"An error occured when locking the object file for X1."});
+    auto starts = editor_starts(1);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].second, "-p " + archived("X1"));
+    kv_archive_close(archive);
+}
+
+}  // namespace
