@@ -555,6 +555,22 @@ void template_seeds()
     seeds.add("older.template", older_template_xml);
 }
 
+// Command files.
+
+void pelmar_seeds()
+{
+    const char start[] = "<?xml version=\"1.0\"?>\n<pelmar>\n"
+                         "  <!-- copy, then run the transform's commands -->\n"
+                         "  <copy-to-file from=\"layout:in.xml\" to=\"result:a\"/>\n"
+                         "  <transform-to-file from=\"layout:in.xml\" to=\"result:b\" transformer=\"layout:t.xsl\"/>\n"
+                         "  <transform-and-run-commands from=\"layout:in.xml\" transformer=\"layout:t.xsl\"/>\n"
+                         "  <run-commands from=\"layout:start.xml\"/>\n"
+                         "</pelmar>\n";
+    Seeds seeds("pelmar");
+    seeds.add("start.xml", 1, start);
+    seeds.add("layout.zip", 0, kvfuzz::make_zip({{"start.xml", start, true}, {"in.xml", "<in/>", true}}));
+}
+
 struct Target {
     const char* name;
     void (*write)();
@@ -569,6 +585,7 @@ constexpr Target targets[] = {
     {"images", images_seeds},
     {"object_file", object_file_seeds},  // also the summary reader's
     {"template", template_seeds},
+    {"pelmar", pelmar_seeds},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ nettle-dev libgmp-dev libcups2-dev
 googletest libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth fonts-liberation fonts-dejavu-core ttf-bitstream-vera poppler-utils locales
 cups-daemon cups-client cups-filters-core-drivers
+libreoffice-writer-nogui
 clang-14 libclang-rt-14-dev libfuzzer-14-dev
 "
 

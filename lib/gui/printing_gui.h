@@ -20,13 +20,15 @@ int kv_printing_gui_configuration_window_run(KvWindowStack* stack, KvWorkspace* 
                                              int show_report_selection, int show_erased_views,
                                              int show_erased_marks, int hide_unchanged_marks, int hide_all_marks,
                                              int hide_closeups, int background_style);
-// The entry point of the programs: the Print window for the report.
+// The entry point of the programs: the Print window for the report, or the
+// legacy printout window when the legacy engine is chosen, or is the only
+// one (installed, and the workspace has no layouts).
 void kv_printing_gui_print_single_file(KvWindowStack* stack, KvWorkspace* workspace, KvObjectFile* object_file,
                                        KvReportType* report_type, KvReport* report, int show_report_selection,
                                        int show_erased_views, int show_erased_marks, int hide_unchanged_marks,
                                        int hide_all_marks, int hide_closeups, int background_style);
 
-// The legacy printing engine is not part of this build: 0.
+// The legacy printing engine: the office suite's program is there.
 int kv_printing_gui_is_legacy_printing_engine_installed(void);
 int kv_printing_gui_may_use_legacy_printing_engine(void);
 // Installed, and the workspace's layout list is readable and empty.

@@ -140,3 +140,12 @@ void kv_legacy_layout_free_summary(KvLegacyLayoutSummary* summary);
 // " (author)" when there is one, " version" when there is one.
 char* kv_util_get_layout_string(const KvSettings* settings, const KvLayoutSummary* summary);
 char* kv_util_get_legacy_layout_string(const KvSettings* settings, const KvLegacyLayoutSummary* summary);
+
+#include <memory>
+
+namespace kv {
+struct LegacyLayoutSummaryDeleter {
+    void operator()(KvLegacyLayoutSummary* p) const { kv_legacy_layout_free_summary(p); }
+};
+using LegacyLayoutSummaryPtr = std::unique_ptr<KvLegacyLayoutSummary, LegacyLayoutSummaryDeleter>;
+}  // namespace kv
