@@ -3,7 +3,6 @@
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
-#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/platform.h"
 #include "foundation/settings.h"
@@ -28,12 +27,6 @@
 
 namespace {
 
-struct LayoutRow {
-    std::string text;  // UTF-8
-    std::string file_name;
-    kv::LegacyLayoutSummaryPtr summary;
-};
-
 struct PrintoutWindow {
     KvWindowStack* stack;
     KvWorkspace* workspace;
@@ -56,7 +49,7 @@ struct PrintoutWindow {
     GtkWidget* view_buttons[3];
     std::vector<KvReportType*> types;
     std::vector<KvReport*> reports;
-    std::vector<LayoutRow> layouts;
+    std::vector<KvLegacyPrintoutLayout> layouts;
     std::vector<KvLegacyPrintoutPaper> papers;
     std::vector<KvLegacyPrintoutViewRow> rows;
     bool filling_reports = false;
@@ -85,7 +78,7 @@ KvReport* current_report(const PrintoutWindow* w)
     return i >= 0 && i < static_cast<int>(w->reports.size()) ? w->reports[i] : nullptr;
 }
 
-const LayoutRow* current_layout(const PrintoutWindow* w)
+const KvLegacyPrintoutLayout* current_layout(const PrintoutWindow* w)
 {
     const int i = gtk_combo_box_get_active(GTK_COMBO_BOX(w->layout_combo));
     return i >= 0 && i < static_cast<int>(w->layouts.size()) ? &w->layouts[i] : nullptr;
@@ -140,7 +133,7 @@ void fill_papers(PrintoutWindow* w)
     if (old >= 0 && old < static_cast<int>(w->papers.size()))
         previous = w->papers[old].id;
     gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(w->paper_combo));
-    const LayoutRow* layout = current_layout(w);
+    const KvLegacyPrintoutLayout* layout = current_layout(w);
     w->papers = kv_legacy_printout_papers(settings_of(w), layout ? layout->summary.get() : nullptr);
     for (const KvLegacyPrintoutPaper& paper : w->papers)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->paper_combo), paper.name.c_str());
@@ -148,30 +141,6 @@ void fill_papers(PrintoutWindow* w)
                              kv_legacy_printout_choose_paper(w->papers, previous.empty() ? nullptr : previous.c_str(),
                                                              settings_of(w)->last_used_legacy_paper_id));
     gtk_widget_set_sensitive(w->paper_combo, layout != nullptr);
-}
-
-void read_layouts(PrintoutWindow* w)
-{
-    KvFolder* folder = kv_fs_utils_open_folder(w->workspace->layouts_folder_path);
-    if (!folder) {
-        kv_error_clear();
-        return;
-    }
-    char* name = nullptr;
-    while (kv_fs_utils_next_folder_entry(folder, &name) && name) {
-        kv::GStr owned(name);
-        const size_t length = strlen(name);
-        if (length < 7 || g_ascii_strcasecmp(name + length - 7, ".layout") != 0)
-            continue;
-        kv::GStr path(kv_fs_utils_create_path_in_folder(w->workspace->layouts_folder_path, name));
-        kv::LegacyLayoutSummaryPtr summary(kv_legacy_layout_read_summary(path.get()));
-        if (!summary)
-            continue;
-        kv::GStr text(kv_util_get_legacy_layout_string(settings_of(w), summary.get()));
-        w->layouts.push_back({text ? text.get() : name, name, std::move(summary)});
-    }
-    kv_fs_utils_close_folder(folder);
-    kv_error_clear();
 }
 
 void on_type_changed(GtkComboBox*, gpointer data)
@@ -246,7 +215,7 @@ void on_generate(GtkWidget*, gpointer data)
     }
     views.push_back(nullptr);
     closeups.push_back(nullptr);
-    const LayoutRow* layout = current_layout(w);
+    const KvLegacyPrintoutLayout* layout = current_layout(w);
     if (!layout) {
         kv_message_show_error(w->stack, "You have not selected a layout.");
         return;
@@ -356,14 +325,11 @@ void fill(PrintoutWindow* w)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->type_combo),
                                        utf8(kv_util_get_langstr_string(settings_of(w), type->name)).c_str());
     }
-    read_layouts(w);
-    int layout_index = w->layouts.empty() ? -1 : 0;
-    for (size_t i = 0; i < w->layouts.size(); i++) {
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->layout_combo), w->layouts[i].text.c_str());
-        if (w->layouts[i].file_name == settings_of(w)->last_used_legacy_layout_file_name)
-            layout_index = static_cast<int>(i);
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w->layout_combo), layout_index);
+    w->layouts = kv_legacy_printout_read_workspace_layouts(w->workspace);
+    for (const KvLegacyPrintoutLayout& layout : w->layouts)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->layout_combo), layout.text.c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w->layout_combo),
+                             kv_legacy_printout_choose_layout(w->layouts, settings_of(w)->last_used_legacy_layout_file_name));
     fill_papers(w);
     g_signal_connect(w->layout_combo, "changed", G_CALLBACK(on_layout_changed), w);
     gtk_combo_box_set_active(GTK_COMBO_BOX(w->type_combo), w->types.empty() ? -1 : type_index);

@@ -2,6 +2,8 @@
 
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
+#include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/settings.h"
 #include "gfx/gfx_display_list.h"
@@ -11,6 +13,7 @@
 #include "model/report.h"
 #include "model/text_sheet.h"
 #include "model/view.h"
+#include "model/workspace.h"
 
 #include <string.h>
 
@@ -72,4 +75,39 @@ int kv_legacy_printout_text_sheet_has_contents(const KvObjectFile* object_file, 
         kv_object_file_get_basic_data_segment_for_report(object_file, report_type, report);
     return (basic && !kv::dlist::is_empty(basic->blocks_head)) ||
            !kv::dlist::is_empty(report->text_sheet->segments_head);
+}
+
+std::vector<KvLegacyPrintoutLayout> kv_legacy_printout_read_workspace_layouts(const KvWorkspace* workspace)
+{
+    std::vector<KvLegacyPrintoutLayout> layouts;
+    KvFolder* folder = kv_fs_utils_open_folder(workspace->layouts_folder_path);
+    if (!folder) {
+        kv_error_clear();
+        return layouts;
+    }
+    char* name = nullptr;
+    while (kv_fs_utils_next_folder_entry(folder, &name) && name) {
+        kv::GStr owned(name);
+        const size_t length = strlen(name);
+        if (length < 7 || g_ascii_strcasecmp(name + length - 7, ".layout") != 0)
+            continue;
+        kv::GStr path(kv_fs_utils_create_path_in_folder(workspace->layouts_folder_path, name));
+        kv::LegacyLayoutSummaryPtr summary(kv_legacy_layout_read_summary(path.get()));
+        if (!summary)
+            continue;
+        kv::GStr text(kv_util_get_legacy_layout_string(workspace->settings, summary.get()));
+        layouts.push_back({text ? text.get() : name, name, std::move(summary)});
+    }
+    kv_fs_utils_close_folder(folder);
+    kv_error_clear();
+    return layouts;
+}
+
+int kv_legacy_printout_choose_layout(const std::vector<KvLegacyPrintoutLayout>& layouts, const char* last_used)
+{
+    for (size_t i = 0; last_used && i < layouts.size(); i++) {
+        if (layouts[i].file_name == last_used)
+            return static_cast<int>(i);
+    }
+    return layouts.empty() ? -1 : 0;
 }

@@ -4,10 +4,13 @@
 // the rows of views and close-ups, the papers of a layout, the paper kept
 // when the layout changes and whether the text sheet is included at first.
 
+#include "model/layout.h"
+
 #include <string>
 #include <vector>
 
 struct KvCloseup;
+struct KvWorkspace;
 struct KvLegacyLayoutSummary;
 struct KvObjectFile;
 struct KvReport;
@@ -43,3 +46,14 @@ int kv_legacy_printout_choose_paper(const std::vector<KvLegacyPrintoutPaper>& pa
 // text sheet has anything in it.
 int kv_legacy_printout_text_sheet_has_contents(const KvObjectFile* object_file, const KvReportType* report_type,
                                                const KvReport* report);
+
+struct KvLegacyPrintoutLayout {
+    std::string text;  // UTF-8 display text
+    std::string file_name;
+    kv::LegacyLayoutSummaryPtr summary;
+};
+// The legacy layouts of the workspace's layouts folder: the files ending
+// in ".layout" (any case) that read as legacy layouts, in folder order.
+std::vector<KvLegacyPrintoutLayout> kv_legacy_printout_read_workspace_layouts(const KvWorkspace* workspace);
+// The index of the last-used layout, else 0; -1 for an empty list.
+int kv_legacy_printout_choose_layout(const std::vector<KvLegacyPrintoutLayout>& layouts, const char* last_used);
