@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,8 +95,28 @@ bool has_suffix_ignoring_case(const char* text, const char* suffix)
 
 }  // namespace
 
+namespace {
+
+std::optional<std::string>& exe_path_override()
+{
+    static std::optional<std::string> path;
+    return path;
+}
+
+}  // namespace
+
+void kv_legacy_printout_openoffice_session_set_exe_path(const char* path)
+{
+    if (path)
+        exe_path_override() = path;
+    else
+        exe_path_override().reset();
+}
+
 char* kv_legacy_printout_openoffice_session_get_exe_path(void)
 {
+    if (const std::optional<std::string>& path = exe_path_override())
+        return path->empty() || !is_executable(path->c_str()) ? nullptr : g_strdup(path->c_str());
     kv::GStr install(kv_platform_get_install_folder_path());
     if (install) {
         kv::GStr bundled(g_build_filename(install.get(), "printing", "program", "soffice", nullptr));

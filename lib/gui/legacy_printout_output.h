@@ -29,6 +29,9 @@ struct KvLegacyPrintoutOpenofficeSession {
 // folder when present, else "soffice" on the PATH; NULL when neither
 // exists.
 char* kv_legacy_printout_openoffice_session_get_exe_path(void);
+// Looks for the office suite at `path` instead ("" for nowhere: no legacy
+// engine); NULL goes back to the install folder and the PATH. For tests.
+void kv_legacy_printout_openoffice_session_set_exe_path(const char* path);
 // A session with a fresh profile, or NULL.
 KvLegacyPrintoutOpenofficeSession* kv_legacy_printout_openoffice_session_start(void);
 // Deletes the profile and frees the session; NULL is allowed.

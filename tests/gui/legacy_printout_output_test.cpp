@@ -161,6 +161,18 @@ TEST(LegacyOffice, NotInstalledWithoutTheProgram)
     EXPECT_EQ(kv_legacy_printout_openoffice_session_start(), nullptr);
 }
 
+TEST(LegacyOffice, TestsChooseTheProgram)
+{
+    TempDir bin;
+    kvtest::write_file(bin.file("office"), "#!/bin/sh\n");
+    chmod(bin.file("office").c_str(), 0755);
+    kv_legacy_printout_openoffice_session_set_exe_path(bin.file("office").c_str());
+    EXPECT_EQ(kvtest::take(kv_legacy_printout_openoffice_session_get_exe_path()), bin.file("office"));
+    kv_legacy_printout_openoffice_session_set_exe_path("");
+    EXPECT_EQ(kv_legacy_printout_openoffice_session_get_exe_path(), nullptr);
+    kv_legacy_printout_openoffice_session_set_exe_path(nullptr);
+}
+
 // The real office suite turns a legacy printout into PDF and Word.
 class RealOffice : public kvtest::WindowStackTest {};
 
