@@ -20,6 +20,7 @@
 #include "model/report_type.h"
 #include "model/workspace.h"
 #include "organiser/bulk_printing_rules.h"
+#include "organiser/legacy_bulk_printing.h"
 #include "printout/printout_painter.h"
 #include "printout/printout_transformer.h"
 
@@ -54,20 +55,6 @@ void show_error_chain()
 {
     kv_error_make_more_informative_if_out_of_memory();
     kv_message_show_error(stack(), kv_error_get());
-}
-
-char* object_file_path(OrganiserMainWindow* window, const char* id)
-{
-    if (window->printing_source == 0)
-        return kv_workspace_create_object_file_path(organiser_workspace(), id);
-    return window->archive ? kv_archive_create_object_file_path(window->archive, id) : nullptr;
-}
-
-int source_holds(OrganiserMainWindow* window, const char* id)
-{
-    if (window->printing_source == 0)
-        return kv_workspace_get_object_file_status(organiser_workspace(), id) & KV_WORKSPACE_OBJECT_FILE_PRESENT;
-    return window->archive && (kv_archive_get_object_file_status(window->archive, id) & KV_ARCHIVE_OBJECT_FILE_PRESENT);
 }
 
 void print_callback(OrganiserMainWindow* window, int source)
@@ -283,6 +270,20 @@ void warn_about_clashes(BulkPrintingWindow* w)
 
 }  // namespace
 
+char* printing_source_object_file_path(OrganiserMainWindow* window, const char* id)
+{
+    if (window->printing_source == 0)
+        return kv_workspace_create_object_file_path(organiser_workspace(), id);
+    return window->archive ? kv_archive_create_object_file_path(window->archive, id) : nullptr;
+}
+
+int printing_source_holds(OrganiserMainWindow* window, const char* id)
+{
+    if (window->printing_source == 0)
+        return kv_workspace_get_object_file_status(organiser_workspace(), id) & KV_WORKSPACE_OBJECT_FILE_PRESENT;
+    return window->archive && (kv_archive_get_object_file_status(window->archive, id) & KV_ARCHIVE_OBJECT_FILE_PRESENT);
+}
+
 void print_from_workspace_callback(OrganiserMainWindow* window)
 {
     print_callback(window, 0);
@@ -304,12 +305,12 @@ void single_printing_func(OrganiserMainWindow* window, GtkTreeModel* model, GtkT
     if (!id)
         return;
     const char* where = window->printing_source == 0 ? "your workspace" : "the archive";
-    if (!source_holds(window, id.get())) {
+    if (!printing_source_holds(window, id.get())) {
         kv_message_show_error_utf8_printf(stack(), "The object file for %s is no longer in %s. Perhaps someone has removed it?",
                                           id_utf8.get(), where);
         return;
     }
-    kv::GStr path(object_file_path(window, id.get()));
+    kv::GStr path(printing_source_object_file_path(window, id.get()));
     KvObjectFile* object_file = kv_object_file_io_read(path.get());
     if (!object_file) {
         kv_error_append_utf8_printf("Couldn't read the object file for %s.", id_utf8.get());
@@ -330,8 +331,10 @@ void single_printing_func(OrganiserMainWindow* window, GtkTreeModel* model, GtkT
 void bulk_printing(OrganiserMainWindow* window)
 {
     KvWorkspace* workspace = organiser_workspace();
-    if (kv_printing_gui_go_straight_to_legacy_engine(workspace))
+    if (kv_printing_gui_go_straight_to_legacy_engine(workspace)) {
+        legacy_bulk_printing(window);
         return;
+    }
     if (!kv_util_assert_enough_disk_space_for_printing(stack()))
         return;
     GPtrArray* paths = g_ptr_array_new_with_free_func(g_free);
@@ -339,13 +342,15 @@ void bulk_printing(OrganiserMainWindow* window)
     GPtrArray* rows = organiser_get_selected_rows(window, window->printing_source);
     for (guint i = 0; i < rows->len; i++) {
         auto* row = static_cast<OrganiserSelectedRow*>(rows->pdata[i]);
-        if (char* path = object_file_path(window, row->id_latin1))
+        if (char* path = printing_source_object_file_path(window, row->id_latin1))
             g_ptr_array_add(paths, path);
     }
     organiser_selected_rows_free(rows);
     kv_window_stack_busy_end(stack());
-    run_bulk_printing_configuration_window(paths);
+    const int legacy = run_bulk_printing_configuration_window(paths);
     g_ptr_array_unref(paths);
+    if (legacy)
+        legacy_bulk_printing(window);
 }
 
 int run_bulk_printing_configuration_window(GPtrArray* paths)

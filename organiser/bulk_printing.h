@@ -11,6 +11,11 @@
 struct KvPrinter;
 struct KvPrintoutPainterParams;
 
+// The path of the object file in the printing source (NULL without an
+// open archive), and whether the source holds it; `id` is Latin-1.
+char* printing_source_object_file_path(OrganiserMainWindow* window, const char* id);
+int printing_source_holds(OrganiserMainWindow* window, const char* id);
+
 void print_from_workspace_callback(OrganiserMainWindow* window);
 void print_from_archive_callback(OrganiserMainWindow* window);
 // Prints the file of the row (of the model of the page given by the

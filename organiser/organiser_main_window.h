@@ -47,6 +47,8 @@ struct OrganiserMainWindow {
     int never_refreshed;
     guint refresh_timer;  // 0 when stopped
     int printing_source;  // 0 workspace, 1 archive
+    struct KvLegacyPrintoutOpenofficeSession* legacy_session;  // during a legacy bulk run
+    char* legacy_printout_path;                                // during a legacy bulk run
     int copy_to_elsewhere_cancelled;
 };
 
