@@ -8,13 +8,13 @@
 #include "gui/file_dialog.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
+#include "gui/legacy_printout_combos.h"
 #include "gui/legacy_printout_rules.h"
 #include "gui/message.h"
 #include "gui/printing_gui.h"
 #include "gui/window_stack.h"
 #include "model/layout.h"
 #include "model/workspace.h"
-#include "printout/printer.h"
 
 #include <string>
 #include <vector>
@@ -56,19 +56,8 @@ const KvLegacyPrintoutLayout* current_layout(const LegacyBulkWindow* w)
 
 void fill_papers(LegacyBulkWindow* w)
 {
-    std::string previous;
-    const int old = gtk_combo_box_get_active(GTK_COMBO_BOX(w->paper_combo));
-    if (old >= 0 && old < static_cast<int>(w->papers.size()))
-        previous = w->papers[old].id;
-    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(w->paper_combo));
     const KvLegacyPrintoutLayout* layout = current_layout(w);
-    w->papers = kv_legacy_printout_papers(settings(), layout ? layout->summary.get() : nullptr);
-    for (const KvLegacyPrintoutPaper& paper : w->papers)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->paper_combo), paper.name.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w->paper_combo),
-                             kv_legacy_printout_choose_paper(w->papers, previous.empty() ? nullptr : previous.c_str(),
-                                                             settings()->last_used_legacy_paper_id));
-    gtk_widget_set_sensitive(w->paper_combo, layout != nullptr);
+    kv_legacy_printout_fill_paper_combo(w->paper_combo, w->papers, settings(), layout ? layout->summary.get() : nullptr);
 }
 
 void on_layout_changed(GtkComboBox*, gpointer data)
@@ -164,24 +153,15 @@ void on_close(GtkWidget*, gpointer data)
 void pack_destinations(LegacyBulkWindow* w, GtkWidget* vbox)
 {
     GtkWidget* printer_box = kv_gui_pack_hbox_in_frame(vbox, FALSE, "Destination printer", 1);
-    GList* printers = kv_printer_get_available_printers();
-    if (!printers) {
-        kv_gui_pack_label(printer_box, "No available printers found", 0.0f, 0.5f);
-    } else {
-        w->printer_check = kv_gui_pack_check_button(printer_box, "Send to printer:", 1);
-        w->printer_combo = kv_gui_pack_combo_box_text(printer_box, TRUE);
-        int selected = 0;
-        for (GList* item = printers; item; item = item->next) {
-            auto* printer = static_cast<KvPrinter*>(item->data);
-            if (printer->is_default)
-                selected = static_cast<int>(w->printers.size());
-            w->printers.push_back(printer->name);
-            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->printer_combo), printer->name);
-        }
-        gtk_combo_box_set_active(GTK_COMBO_BOX(w->printer_combo), selected);
+    w->printer_check = kv_gui_pack_check_button(printer_box, "Send to printer:", 1);
+    w->printer_combo = kv_legacy_printout_pack_printer_combo(printer_box, w->printers);
+    if (w->printer_combo) {
         g_signal_connect(w->printer_check, "toggled", G_CALLBACK(on_printer_toggled), w);
+    } else {
+        gtk_widget_destroy(w->printer_check);
+        w->printer_check = nullptr;
+        kv_gui_pack_label(printer_box, "No available printers found", 0.0f, 0.5f);
     }
-    g_list_free_full(printers, reinterpret_cast<GDestroyNotify>(kv_printer_destroy));
     GtkWidget* files = kv_gui_pack_hbox_in_frame(vbox, FALSE, "Destination files", 1);
     const char* labels[] = {"OpenDocument files", "PDF files", "MS Word files"};
     for (int i = 0; i < 3; i++)

@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
+#include "gui/legacy_printout_combos.h"
 #include "gui/legacy_printout_rules.h"
 #include "gui/message.h"
 #include "gui/printing_gui.h"
@@ -128,19 +129,9 @@ void fill_reports(PrintoutWindow* w)
 
 void fill_papers(PrintoutWindow* w)
 {
-    std::string previous;
-    const int old = gtk_combo_box_get_active(GTK_COMBO_BOX(w->paper_combo));
-    if (old >= 0 && old < static_cast<int>(w->papers.size()))
-        previous = w->papers[old].id;
-    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(w->paper_combo));
     const KvLegacyPrintoutLayout* layout = current_layout(w);
-    w->papers = kv_legacy_printout_papers(settings_of(w), layout ? layout->summary.get() : nullptr);
-    for (const KvLegacyPrintoutPaper& paper : w->papers)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->paper_combo), paper.name.c_str());
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w->paper_combo),
-                             kv_legacy_printout_choose_paper(w->papers, previous.empty() ? nullptr : previous.c_str(),
-                                                             settings_of(w)->last_used_legacy_paper_id));
-    gtk_widget_set_sensitive(w->paper_combo, layout != nullptr);
+    kv_legacy_printout_fill_paper_combo(w->paper_combo, w->papers, settings_of(w),
+                                        layout ? layout->summary.get() : nullptr);
 }
 
 void on_type_changed(GtkComboBox*, gpointer data)

@@ -5,12 +5,12 @@
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
 #include "gui/legacy_printout_gui.h"
+#include "gui/legacy_printout_combos.h"
 #include "gui/legacy_printout_output.h"
 #include "gui/message.h"
 #include "gui/printing_gui.h"
 #include "gui/window_stack.h"
 #include "model/object_file.h"
-#include "printout/printer.h"
 
 #include <string>
 #include <vector>
@@ -107,22 +107,11 @@ void on_save_msword(GtkWidget*, gpointer data)
 void pack_printers(OutputWindow* w, GtkWidget* vbox)
 {
     GtkWidget* frame = kv_gui_pack_hbox_in_frame(vbox, FALSE, "Send printout to printer", 1);
-    GList* printers = kv_printer_get_available_printers();
-    if (!printers) {
+    w->printer_combo = kv_legacy_printout_pack_printer_combo(frame, w->printers);
+    if (!w->printer_combo) {
         kv_gui_pack_label(frame, "No available printers found", 0.0f, 0.5f);
         return;
     }
-    w->printer_combo = kv_gui_pack_combo_box_text(frame, TRUE);
-    int selected = 0;
-    for (GList* item = printers; item; item = item->next) {
-        auto* printer = static_cast<KvPrinter*>(item->data);
-        if (printer->is_default)
-            selected = static_cast<int>(w->printers.size());
-        w->printers.push_back(printer->name);
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(w->printer_combo), printer->name);
-    }
-    g_list_free_full(printers, reinterpret_cast<GDestroyNotify>(kv_printer_destroy));
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w->printer_combo), selected);
     g_signal_connect(kv_gui_pack_button(frame, "Print", 1), "clicked", G_CALLBACK(on_print), w);
 }
 

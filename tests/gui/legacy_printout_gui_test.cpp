@@ -4,6 +4,7 @@
 #include "foundation/guards.h"
 #include "foundation/settings.h"
 #include "foundation/zip_test_helpers.h"
+#include "gui/legacy_printout_fixtures.h"
 #include "gui/legacy_printout_rules.h"
 #include "model/layout.h"
 #include "model/object_file.h"
@@ -79,12 +80,7 @@ protected:
         mkdir(workspace.layouts_folder_path, 0700);
         settings.reset(kv_settings_new(workspace.folder_path));
         workspace.settings = settings.get();
-        kvtest::write_file(bin.file("soffice"),
-                           "#!/bin/sh\nout=; doc=\n"
-                           "while [ $# -gt 0 ]; do case \"$1\" in --outdir) out=$2; shift;; --convert-to) shift;;"
-                           " *) doc=$1;; esac; shift; done\n"
-                           "[ -n \"$out\" ] && printf '%%PDF' > \"$out/$(basename \"$doc\" .odt).pdf\"\nexit 0\n");
-        chmod(bin.file("soffice").c_str(), 0755);
+        kvtest::write_stand_in_office(bin.file("soffice"));
         const char* old = g_getenv("PATH");
         path.emplace("PATH", (bin.path() + ":" + (old ? old : "/usr/bin:/bin")).c_str());
     }
@@ -98,15 +94,7 @@ protected:
 
     void add_legacy_layout()
     {
-        kvtest::write_file(
-            dir.file("layouts/old.layout"),
-            kvtest::make_zip({{"layout.xml",
-                               "<?xml version=\"1.0\"?>\n<layout standard=\"Kavelstrom Layout Standard 1.3\">"
-                               "<language tag=\"en-uk\"/><name lang=\"en\">Old style</name>"
-                               "<paper id=\"a4\"><paper-name lang=\"en\">A4</paper-name></paper>"
-                               "<start-commands from=\"start.xml\"/></layout>"},
-                              {"start.xml", "<pelmar><copy-to-file from=\"contents:printout.xml\" "
-                                            "to=\"result:content.xml\"/></pelmar>"}}));
+        kvtest::write_file(dir.file("layouts/old.layout"), kvtest::small_legacy_layout());
     }
 
     // Runs the window, calling `act` with it once it shows; `act` must

@@ -5,6 +5,7 @@
 
 #include "foundation/langstr.h"
 #include "foundation/zip_test_helpers.h"
+#include "gui/legacy_printout_fixtures.h"
 #include "gui/legacy_printout_output.h"
 #include "model/object_file_io.h"
 #include "model/report.h"
@@ -31,22 +32,8 @@ protected:
         KvLangstr* name = nullptr;
         kv_langstr_set_translation(&name, "en", "Condition");
         g_ptr_array_add(names, name);
-        kvtest::write_file(
-            std::string(workspace->layouts_folder_path) + "/old.layout",
-            kvtest::make_zip({{"layout.xml",
-                               "<?xml version=\"1.0\"?>\n<layout standard=\"Kavelstrom Layout Standard 1.3\">"
-                               "<language tag=\"en-uk\"/><name lang=\"en\">Old style</name>"
-                               "<paper id=\"a4\"><paper-name lang=\"en\">A4</paper-name></paper>"
-                               "<start-commands from=\"start.xml\"/></layout>"},
-                              {"start.xml", "<pelmar><copy-to-file from=\"contents:printout.xml\" "
-                                            "to=\"result:content.xml\"/></pelmar>"}}));
-        // Writes "%PDF" for a conversion and records the documents it got.
-        kvtest::write_file(office.file("soffice"),
-                           "#!/bin/sh\nout=; doc=\n"
-                           "while [ $# -gt 0 ]; do case \"$1\" in --outdir) out=$2; shift;; --convert-to) shift;;"
-                           " *) doc=$1;; esac; shift; done\n"
-                           "[ -n \"$out\" ] && printf '%%PDF' > \"$out/$(basename \"$doc\" .odt).pdf\"\nexit 0\n");
-        chmod(office.file("soffice").c_str(), 0755);
+        kvtest::write_file(std::string(workspace->layouts_folder_path) + "/old.layout", kvtest::small_legacy_layout());
+        kvtest::write_stand_in_office(office.file("soffice"));
         kv_legacy_printout_openoffice_session_set_exe_path(office.file("soffice").c_str());
     }
     void TearDownGtk() override
