@@ -20,11 +20,11 @@ static guint picked_signal;
 // bottom and up to the right, in a 20 x 20 box at (x, y).
 static void add_sample_path(cairo_t* cr, double x, double y)
 {
-    cairo_move_to(cr, x + 2, y + 3);
-    cairo_curve_to(cr, x + 8, y + 1, x + 14, y + 1, x + 18, y + 4);
-    cairo_curve_to(cr, x + 13, y + 8, x + 6, y + 6, x + 4, y + 11);
-    cairo_curve_to(cr, x + 2, y + 17, x + 9, y + 19, x + 13, y + 16);
-    cairo_curve_to(cr, x + 15, y + 14, x + 17, y + 15, x + 18, y + 17);
+    cairo_move_to(cr, x + 1, y + 2);
+    cairo_curve_to(cr, x + 7, y + 1, x + 13, y + 1, x + 19, y + 3);
+    cairo_curve_to(cr, x + 17, y + 8, x + 8, y + 6, x + 4, y + 10);
+    cairo_curve_to(cr, x + 1, y + 14, x + 4, y + 19, x + 9, y + 18);
+    cairo_curve_to(cr, x + 14, y + 17, x + 17, y + 13, x + 19, y + 11);
 }
 
 static gboolean line_type_bar_draw(GtkWidget* widget, cairo_t* cr)
