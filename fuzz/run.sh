@@ -43,7 +43,8 @@ JOBS=${KV_FUZZ_JOBS:-$(nproc)}
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKV_FUZZ=ON -DKV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$BUILD"
+# Only the targets and their seed writer: the programs are not fuzzed.
+cmake --build "$BUILD" --target kv_fuzz
 
 # No target touches the real user's files; the files that the readers take
 # by path live in memory where there is a tmpfs.
