@@ -1,5 +1,7 @@
 #include "editor/rotation_crop_geometry.h"
 
+#include "editor/editor_gfx.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -59,7 +61,7 @@ int rotation_crop_hit_handle(const CropScreenRect& screen, double pointer_x, dou
     for (int mode : crop_handle_modes) {
         double x, y;
         rotation_crop_handle_position(screen, mode, &x, &y);
-        if (std::fabs(pointer_x - std::floor(x)) <= 4 && std::fabs(pointer_y - std::floor(y)) <= 4)
+        if (gfx_test_position_for_knob(x, y, pointer_x, pointer_y))
             return mode;
     }
     return 0;
