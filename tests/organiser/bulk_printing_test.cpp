@@ -46,17 +46,7 @@ protected:
     // report, and adds its path to the files to print.
     void add_file(const char* id, const char* report_type_name)
     {
-        KvObjectFile* file = kv_util_create_object_file(id, nullptr);
-        KvLangstr* name = nullptr;
-        kv_langstr_set_translation(&name, "en", report_type_name);
-        KvReportType* type = kv_report_type_new(name);
-        kv_langstr_free(name);
-        kv_object_file_add_report_type(file, type);
-        kv_report_type_add_report(type, kv_report_new());
-        std::string path = document(id);
-        ASSERT_EQ(kv_object_file_io_write(file, path.c_str()), 1) << kv_error_get();
-        kv_object_file_destroy(file);
-        g_ptr_array_add(paths, g_strdup(path.c_str()));
+        g_ptr_array_add(paths, g_strdup(write_document(id, report_type_name).c_str()));
     }
 
     // Runs the window, calling `act` with it once it shows; `act` must close it.

@@ -43,18 +43,6 @@ protected:
         OrganiserTest::TearDownGtk();
     }
 
-    void add_file(const char* id, const char* report_type_name)
-    {
-        KvObjectFile* file = kv_util_create_object_file(id, nullptr);
-        KvLangstr* name = nullptr;
-        kv_langstr_set_translation(&name, "en", report_type_name);
-        KvReportType* type = kv_report_type_new(name);
-        kv_langstr_free(name);
-        kv_object_file_add_report_type(file, type);
-        kv_report_type_add_report(type, kv_report_new());
-        ASSERT_EQ(kv_object_file_io_write(file, document(id).c_str()), 1) << kv_error_get();
-        kv_object_file_destroy(file);
-    }
 
     // Runs the window, calling `act` with it once it shows; `act` closes it
     // or has it closed.
@@ -117,8 +105,8 @@ TEST_F(LegacyBulkPrinting, RefusesAnEmptyChoiceAndKeepsTheWindow)
 
 TEST_F(LegacyBulkPrinting, PrintsEachFileWithTheTypeAndSkipsTheOthers)
 {
-    add_file("A1", "Condition");
-    add_file("B2", "Loan");
+    write_document("A1", "Condition");
+    write_document("B2", "Loan");
     const std::string out = dir.file("out");
     ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
     kvtest::FileDialogSeam files;

@@ -6,7 +6,11 @@
 #include "foundation/error.h"
 #include "foundation/settings.h"
 #include "gui/legacy_printout_output.h"
+#include "foundation/langstr.h"
 #include "model/object_file.h"
+#include "model/object_file_io.h"
+#include "model/report.h"
+#include "model/report_type.h"
 #include "model/workspace.h"
 #include "model/workspace_test_helpers.h"
 #include "organiser/organiser_main_window.h"
@@ -76,6 +80,23 @@ protected:
         return std::string(workspace->documents_folder_path) + "/" + id + ".kavelstrom";
     }
     std::string archived(const char* id) const { return archive_folder + "/" + id + ".kavelstrom"; }
+
+    // Writes the object file of that ID into the documents folder, with one
+    // report type named in English and one report; returns its path.
+    std::string write_document(const char* id, const char* report_type_name)
+    {
+        KvObjectFile* file = kv_util_create_object_file(id, nullptr);
+        KvLangstr* name = nullptr;
+        kv_langstr_set_translation(&name, "en", report_type_name);
+        KvReportType* type = kv_report_type_new(name);
+        kv_langstr_free(name);
+        kv_object_file_add_report_type(file, type);
+        kv_report_type_add_report(type, kv_report_new());
+        std::string path = document(id);
+        EXPECT_EQ(kv_object_file_io_write(file, path.c_str()), 1) << kv_error_get();
+        kv_object_file_destroy(file);
+        return path;
+    }
 
     StoredWorkspacePath stored_path;
     TempDir dir;
