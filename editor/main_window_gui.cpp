@@ -15,6 +15,8 @@
 #include "model/view.h"
 #include "model/workspace.h"
 
+#include <cstring>
+
 namespace {
 
 enum CloseAnswer {
@@ -89,6 +91,41 @@ void update_main_window_title(EditorSession* session, GtkWindow* window)
     kv::GStr id(session->object_file ? kv_convert_latin1_to_utf8(session->object_file->id) : nullptr);
     kv::GStr title(kv_gui_generate_main_window_title("Kavelstrom Editor", id.get()));
     gtk_window_set_title(window, title.get());
+}
+
+void change_object_id(EditorSession* session, const char* new_id)
+{
+    const char* old_id = session->object_file->id;
+    if (old_id && new_id && strcmp(old_id, new_id) == 0)
+        return;
+    kv_object_file_set_id(session->object_file, new_id);
+    g_clear_pointer(&session->file_path, g_free);
+    session->is_modified = 1;
+    MainWindowGui* gui = session->main_window;
+    update_main_window_title(session, GTK_WINDOW(gui->window));
+    view_canvas_notify_object_id_changed(VIEW_CANVAS(gui->canvas));
+}
+
+void report_types_have_changed(EditorSession* session)
+{
+    MainWindowGui* gui = session->main_window;
+    if (!view_canvas_get_report(VIEW_CANVAS(gui->canvas))) {
+        KvReportType* type = nullptr;
+        KvReport* report = nullptr;
+        report_shown(session, &type, &report);
+        if (report)
+            view_canvas_set_contents(VIEW_CANVAS(gui->canvas), type, report, nullptr);
+    }
+}
+
+void mark_id_style_has_changed(EditorSession* session)
+{
+    view_canvas_notify_mark_id_style_changed(VIEW_CANVAS(session->main_window->canvas));
+}
+
+void view_font_size_method_has_changed(EditorSession* session)
+{
+    view_canvas_notify_font_size_method_changed(VIEW_CANVAS(session->main_window->canvas));
 }
 
 void try_to_close_object_file(EditorSession* session)

@@ -23,6 +23,12 @@ void run_main_window_gui(EditorSession* session, GtkWindow* window);
 // "<object ID> - Kavelstrom Editor 3.2.3", without the ID part before an
 // object file is open.
 void update_main_window_title(EditorSession* session, GtkWindow* window);
+// Sets a new object ID (Latin-1); nothing happens when it is unchanged.
+void change_object_id(EditorSession* session, const char* new_id);
+// Told by the configuration windows after they changed the object file.
+void report_types_have_changed(EditorSession* session);
+void mark_id_style_has_changed(EditorSession* session);
+void view_font_size_method_has_changed(EditorSession* session);
 // Closes the object file unless the user keeps it open: a modified file
 // (not peeked) is first offered for saving.
 void try_to_close_object_file(EditorSession* session);
