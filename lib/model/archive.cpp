@@ -81,7 +81,7 @@ struct EntryTrack {
         // The lock file's name is the object file's with ".lock" in place of
         // the extension.
         const char* extension = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_OBJECT_FILE);
-        std::string lock_path(path, strlen(path) - strlen(extension));
+        lock_path.assign(path, strlen(path) - strlen(extension));
         lock_path += kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_LOCK);
         const int locked = is_locked(lock_path.c_str()) ? 1 : 0;
         if (!is_new && locked == entry->locked)
@@ -91,6 +91,8 @@ struct EntryTrack {
     }
 
     void destroy(KvArchiveEntry* entry) { kv_archive_entry_destroy(entry); }
+
+    std::string lock_path;  // reused from file to file
 };
 
 }  // namespace

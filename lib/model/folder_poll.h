@@ -19,8 +19,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 namespace kv::folder_poll {
 
@@ -81,19 +79,25 @@ int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generati
         ++generation;
     const guint32 current = generation;
     const char* extension = kv_file_type_get_default_file_name_extension_with_period(KV_FILE_TYPE_OBJECT_FILE);
-    // The listed entries by name, so that a rescan costs the same per file
-    // however many there are. An entry leaves the index when it is seen, so
-    // a name listed twice is never matched twice.
-    std::unordered_map<std::string_view, Entry*> listed_entries;
-    KV_DLIST_FOR(entry, head)
-        listed_entries.emplace(entry->file_name, entry);
+    // The list follows the folder's order, which is byte order, so the two
+    // are walked together: `cursor` is the first listed entry whose name
+    // has not been passed yet. A new entry goes in front of it, keeping the
+    // list in order; an entry passed without being matched has lost its file.
+    Entry* cursor = head->next;
+    std::string path(folder_path);
+    if (!path.empty() && path.back() != KV_PATH_DELIMITER)
+        path += KV_PATH_DELIMITER;
+    const size_t folder_length = path.size();
     int listed = for_each_entry_name(folder_path, [&](const char* name) {
         if (!g_str_has_suffix(name, extension))
             return true;
+        int order = 1;
+        while (cursor != tail && (order = strcmp(cursor->file_name, name)) < 0)
+            cursor = cursor->next;
         Entry* entry = nullptr;
-        if (auto found = listed_entries.find(name); found != listed_entries.end()) {
-            entry = found->second;
-            listed_entries.erase(found);
+        if (cursor != tail && order == 0) {
+            entry = cursor;
+            cursor = cursor->next;
         }
         const bool is_new = !entry;
         if (is_new) {
@@ -101,24 +105,23 @@ int refresh(const char* folder_path, Entry* head, Entry* tail, guint32& generati
             if (!id)
                 return true;
             entry = track.create(name, id);
-            kv::dlist::append(tail, entry);
+            kv::dlist::link_before(cursor, entry);
         }
-        kv::GStr path(kv_fs_utils_create_path_in_folder(folder_path, name));
-        const Seen seen = track.update(entry, path.get(), is_new);
+        path.resize(folder_length);
+        path += name;
+        const Seen seen = track.update(entry, path.c_str(), is_new);
         if (seen == Seen::gone) {
             if (is_new)
                 track.destroy(entry);
             return true;
         }
+        entry->generation = current;
         if (seen == Seen::changed) {
             if (is_new)
                 notify(callbacks.added, callbacks.added_data, entry);
             else
                 notify(callbacks.changed, callbacks.changed_data, entry);
         }
-        entry->generation = current;
-        kv::dlist::unlink(entry);
-        kv::dlist::append(tail, entry);
         return true;
     });
     if (!listed)

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -406,6 +407,63 @@ TEST_F(ArchiveRefresh, ReportsFilesAndTheirLocks)
     write_object_file(in_archive("0.kavelstrom"), "0");
     EXPECT_EQ(refresh(), (Names{"added 0 0", "removed A/1 1"}));
     EXPECT_EQ(listed(), (Names{"0.kavelstrom 0", "B.kavelstrom 1"}));
+}
+
+// Files added, removed and renamed between refreshes, to names before,
+// between and after the listed ones (in byte order: upper case, "`",
+// lower case; a UTF-8 name is no FAT-safe name). Each step lists the renames (from, to; an empty from
+// adds, an empty to removes) and the lock files written, then the events
+// of the refresh and the list after it.
+struct RefreshStep {
+    std::vector<std::pair<std::string, std::string>> renames;
+    Names locks;
+    Names events;
+    Names listed;
+};
+
+TEST_F(ArchiveRefresh, FollowsAddedRemovedAndRenamedFiles)
+{
+    const RefreshStep steps[] = {
+        {{{"", "b1"}, {"", "b10"}, {"", "b2"}, {"", "Z"}, {"", "a"}},
+         {},
+         {"added Z 0", "added a 0", "added b1 0", "added b10 0", "added b2 0"},
+         {"Z 0", "a 0", "b1 0", "b10 0", "b2 0"}},
+        {{}, {}, {}, {"Z 0", "a 0", "b1 0", "b10 0", "b2 0"}},
+        {{{"b10", "c"}, {"b2", "A"}},
+         {},
+         {"added A 0", "added c 0", "removed b10 0", "removed b2 0"},
+         {"A 0", "Z 0", "a 0", "b1 0", "c 0"}},
+        {{{"Z", ""}, {"a", ""}, {"", "b0"}, {"", "`e9"}, {"", "\xc3\xa9"}},
+         {"b1"},
+         {"added \xe9 0", "added b0 0", "changed b1 1", "removed Z 0", "removed a 0"},
+         {"A 0", "`e9 0", "b0 0", "b1 1", "c 0"}},
+        {{{"A", "a"}, {"`e9", "e"}, {"c", "b00"}},
+         {},
+         {"added a 0", "added b00 0", "added e 0", "removed A 0", "removed \xe9 0", "removed c 0"},
+         {"a 0", "b0 0", "b00 0", "b1 1", "e 0"}},
+        {{{"a", ""}, {"b0", ""}, {"b00", ""}, {"b1", ""}, {"e", ""}},
+         {},
+         {"removed a 0", "removed b0 0", "removed b00 0", "removed b1 1", "removed e 0"},
+         {}},
+    };
+    const std::string extension = ".kavelstrom";
+    for (const RefreshStep& step : steps) {
+        for (const auto& [from, to] : step.renames) {
+            if (from.empty())
+                write_file(in_archive(to + extension), "object file");
+            else if (to.empty())
+                std::filesystem::remove(in_archive(from + extension));
+            else
+                std::filesystem::rename(in_archive(from + extension), in_archive(to + extension));
+        }
+        for (const std::string& id : step.locks)
+            write_file(in_archive(id + ".lock"), lock_text(id));
+        EXPECT_EQ(refresh(), step.events);
+        Names expected;
+        for (const std::string& line : step.listed)
+            expected.push_back(line.substr(0, line.find(' ')) + extension + line.substr(line.find(' ')));
+        EXPECT_EQ(listed(), expected);
+    }
 }
 
 TEST_F(ArchiveRefresh, AnUnlistableFolderLeavesTheListAsItWas)
