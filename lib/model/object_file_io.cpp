@@ -725,6 +725,10 @@ public:
 
     void string(char*& text)
     {
+        if (!Keep) {
+            in_.skip_string();
+            return;
+        }
         char* read = nullptr;
         if (in_.string(Keep ? &read : nullptr) && Keep) {
             g_free(text);
@@ -757,8 +761,8 @@ public:
         KvLangstr** link = &first;
         for (guint32 i = 0; i < count && ok(); ++i) {
             if (!Keep) {
-                in_.string(nullptr, true);
-                in_.string(nullptr);
+                if (in_.skip_string(true))
+                    in_.skip_string();
                 continue;
             }
             // Linked first, so that a failure frees it with the rest.
@@ -1463,6 +1467,9 @@ KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
     KvObjectFile skipped = blank<KvObjectFile>();
     if (version >= 21) {
         skipper.list(skipped.images_head, skipped.images_tail, Scope{});
+        // The codesets and the reports, which must be walked to the last,
+        // fill the rest.
+        in.read_through();
         skipper.list(skipped.codesets_head, skipped.codesets_tail, Scope{});
     }
     if (in.ok())

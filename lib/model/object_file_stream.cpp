@@ -232,15 +232,6 @@ bool Input::skip(guint64 length)
     return true;
 }
 
-bool Input::count(guint32* out, guint32 min_element_size)
-{
-    if (!u32(out))
-        return false;
-    if (guint64{*out} * min_element_size > remaining())
-        return fail_broken();
-    return true;
-}
-
 bool Input::string(char** out, bool ascii)
 {
     if (failed_)

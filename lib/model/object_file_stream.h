@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace kv::objfile {
@@ -60,10 +61,43 @@ public:
     }
     // A count of elements of at least `min_element_size` bytes each, which
     // must fit in what is left of the file.
-    bool count(guint32* out, guint32 min_element_size);
+    bool count(guint32* out, guint32 min_element_size)
+    {
+        if (!u32(out))
+            return false;
+        if (guint64{*out} * min_element_size > remaining())
+            return fail_broken();
+        return true;
+    }
     // A NUL-terminated string of at most max_string_size bytes; `out` NULL
     // skips it. `ascii` refuses bytes above 127.
     bool string(char** out, bool ascii = false);
+    // The same as string(NULL, ascii), without a call per string while the
+    // buffer holds it.
+    bool skip_string(bool ascii = false)
+    {
+        const guint8* start = buffer_.get() + next_;
+        const auto* end = static_cast<const guint8*>(
+            failed_ ? nullptr : memchr(start, 0, std::min(end_ - next_, max_string_size)));
+        if (!end)
+            return string(nullptr, ascii);
+        if (ascii) {
+            for (const guint8* byte = start; byte < end; ++byte) {
+                if (*byte >= 0x80)
+                    return fail_broken();
+            }
+        }
+        next_ += static_cast<gsize>(end - start) + 1;
+        return true;
+    }
+    // From here on the file is read to its end: each refill takes as much
+    // of the rest as the largest buffer holds, instead of growing from a
+    // small read.
+    void read_through()
+    {
+        grow(static_cast<gsize>(std::min<guint64>(remaining(), largest_read)));
+        straight_ = true;
+    }
     // A u32 length and that many bytes; `out` NULL skips them.
     bool counted_string(char** out);
     // Copies the next `length` bytes into the file at its current position.

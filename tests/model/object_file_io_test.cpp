@@ -605,6 +605,90 @@ TEST_F(ObjectFileIo, SummaryReadsTextsOfEveryLengthAndChecksEveryHeading)
     EXPECT_STREQ(kv_error_get(), "File I/O error when reading file: The file is broken.");
 }
 
+// The bytes this process has read from files so far.
+uint64_t bytes_read_so_far()
+{
+    const std::string io = kvtest::read_file("/proc/self/io");
+    const size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::stoull(io.substr(at + 7));
+}
+
+// An object file with a photograph of `photograph_size` bytes (any bytes:
+// the writer copies them as they are) and `report_count` reports, each with
+// a text sheet of 20 rows; the reports are signed with their number.
+ObjectFilePtr file_with_reports(size_t photograph_size, int report_count)
+{
+    ObjectFilePtr f(kv_object_file_new());
+    kv_object_file_set_id(f.get(), "Jar 7");
+    FILE* photograph = tmpfile();
+    const std::string bytes(photograph_size, '\x5a');
+    fwrite(bytes.data(), 1, bytes.size(), photograph);
+    kv_object_file_add_image(f.get(), kv_image_new(photograph, guint32(bytes.size()), 40, 30));
+    KvReportType* type = kv_report_type_new_legacy();
+    kv_object_file_add_report_type(f.get(), type);
+    for (int r = 0; r < report_count; ++r) {
+        KvReport* report = kv_report_new();
+        report->date = {2000 + r, 1, 1};
+        kv_report_set_signature(report, std::to_string(r).c_str());
+        KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+        KvTextSheetBlock* block = kv_text_sheet_block_new(nullptr);
+        for (int row_number = 0; row_number < 20; ++row_number) {
+            KvLangstr* header = nullptr;
+            kv_langstr_set_translation(&header, "en", ("Row " + std::to_string(row_number)).c_str());
+            KvTextSheetRow* row = kv_text_sheet_row_new(header);
+            kv_langstr_free(header);
+            KvTextSheetField* field = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_TEXT);
+            kv_langstr_set_translation(&field->value, "en", "A line of typed text about the condition.");
+            kv_text_sheet_row_add_field(row, field);
+            kv_text_sheet_block_add_row(block, row);
+        }
+        kv_text_sheet_segment_add_block(segment, block);
+        kv_text_sheet_add_segment(report->text_sheet, segment);
+        kv_report_type_add_report(type, report);
+    }
+    return f;
+}
+
+TEST_F(ObjectFileIo, SummaryReadsNoPhotographAndWalksReportsWithoutAllocating)
+{
+    constexpr size_t photograph_size = 3 << 20;
+    struct Sizes {
+        uint64_t file;
+        uint64_t read;
+        size_t allocated;
+    };
+    auto summarise = [&](int report_count) {
+        const std::string bytes = written(file_with_reports(photograph_size, report_count).get());
+        kvtest::write_file(path(), bytes);
+        kv_error_clear();
+        kvtest::AllocationWatch watch;
+        const uint64_t before = bytes_read_so_far();
+        SummaryPtr summary(kv_object_file_io_read_summary(path().c_str()));
+        Sizes sizes{bytes.size(), bytes_read_so_far() - before, watch.total()};
+        if (summary && summary->latest_report) {
+            EXPECT_STREQ(summary->id, "Jar 7");
+            EXPECT_EQ(summary->latest_report->signature, std::to_string(report_count - 1));
+        } else {
+            ADD_FAILURE() << "no latest report of " << report_count << ": " << kv_error_get();
+        }
+        return sizes;
+    };
+    const Sizes few = summarise(2);
+    const Sizes many = summarise(200);
+    // Everything but the photograph, with the first read of the head (and
+    // the few bytes the count itself reads).
+    constexpr uint64_t first_read = 4096;
+    constexpr uint64_t counting = 512;
+    EXPECT_LE(few.read, few.file - photograph_size + first_read + counting);
+    EXPECT_LE(many.read, many.file - photograph_size + first_read + counting);
+    EXPECT_GT(many.file - few.file, 100000u);
+    if (kvtest::AllocationWatch::available()) {
+        // The skipped reports cost no allocations: only the larger buffer
+        // for the rest of the file differs.
+        EXPECT_LE(many.allocated, few.allocated + 128 * 1024);
+    }
+}
+
 // Writing
 
 // An object file built with the model's own functions.
