@@ -431,6 +431,63 @@ TEST_F(ObjectFileIo, ImageThatCannotBeCopiedOutFailsWithItsMessage)
     }
 }
 
+// The folder an unnamed file was made in, from its /proc link
+// ("<folder>/#<inode> (deleted)").
+std::string folder_of_open_file(FILE* file)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fileno(file));
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+    return error ? "<" + error.message() + ">" : target.parent_path().string();
+}
+
+TEST_F(ObjectFileIo, PhotographsAreCopiedBesideTheFileElseIntoTheCacheElseIntoTheTempFolder)
+{
+    const std::string bytes = documented_file().data();
+    kvtest::write_file(path(), bytes);
+    ObjectFilePtr whole = read_bytes(bytes);
+    ASSERT_NE(whole, nullptr) << kv_error_get();
+    ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
+    const std::string folder = std::filesystem::canonical(dir_.path());
+    const std::string cache = std::filesystem::canonical(g_get_user_cache_dir());
+    const std::string temp = std::filesystem::canonical(g_get_tmp_dir());
+    struct Case {
+        std::vector<std::string> closed;  // made read-only
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, folder},
+        {{folder}, cache},
+        {{folder, cache}, temp},
+    };
+    for (const Case& c : cases) {
+        std::vector<mode_t> modes;
+        for (const std::string& closed : c.closed) {
+            struct stat status;
+            ASSERT_EQ(stat(closed.c_str(), &status), 0);
+            modes.push_back(status.st_mode & 07777);
+            ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+        }
+        ObjectFilePtr read;
+        {
+            kvtest::WithoutAccessOverride as_plain_user;
+            kv_error_clear();
+            read.reset(kv_object_file_io_read(path().c_str()));
+        }
+        for (size_t i = 0; i < c.closed.size(); ++i)
+            chmod(c.closed[i].c_str(), modes[i]);
+        ASSERT_NE(read, nullptr) << c.expected << ": " << kv_error_get();
+        ASSERT_EQ(kv::dlist::count(read->images_head), kv::dlist::count(whole->images_head));
+        for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
+            KvImage* image = kv_object_file_get_image(read.get(), i);
+            EXPECT_EQ(folder_of_open_file(image->file), c.expected) << i;
+            EXPECT_EQ(kvtest::image_bytes(image), kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))) << i;
+        }
+        // Unnamed: nothing is left in the folder but the object file.
+        EXPECT_EQ(kvtest::folder_entries(folder), (std::vector<std::string>{"vase.kavelstrom"}));
+    }
+}
+
 struct BrokenCase {
     const char* name;
     std::function<std::string()> bytes;
