@@ -152,7 +152,8 @@ int run_decode(DecodeJob* job)
         jpeg_destroy_decompress(&cinfo);
         return 1;
     }
-    job->pixels = kv_pixelbuf_try_alloc(job->width, job->height);
+    // Every scanline is written before a decode succeeds.
+    job->pixels = kv_pixelbuf_try_alloc_uncleared(job->width, job->height);
     job->rows = job->pixels ? g_try_new(JSAMPROW, cinfo.output_height) : nullptr;
     if (!job->rows) {
         if (job->pixels)

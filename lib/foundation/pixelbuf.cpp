@@ -50,17 +50,31 @@ int kv_pixelbuf_check_size(gint32 width, gint32 height)
     return 1;
 }
 
-guint32* kv_pixelbuf_try_alloc(gint32 width, gint32 height)
+namespace {
+
+guint32* try_alloc(gint32 width, gint32 height, gpointer (*allocate)(gsize))
 {
     if (!kv_pixelbuf_check_size(width, height))
         return nullptr;
     const guint64 size = kv_pixelbuf_calculate_size(width, height);
     if (size == 0)
         return nullptr;
-    auto* pixels = static_cast<guint32*>(g_try_malloc0(size));
+    auto* pixels = static_cast<guint32*>(allocate(size));
     if (!pixels)
         kv_error_set_out_of_memory();
     return pixels;
+}
+
+}  // namespace
+
+guint32* kv_pixelbuf_try_alloc(gint32 width, gint32 height)
+{
+    return try_alloc(width, height, g_try_malloc0);
+}
+
+guint32* kv_pixelbuf_try_alloc_uncleared(gint32 width, gint32 height)
+{
+    return try_alloc(width, height, g_try_malloc);
 }
 
 guint64 kv_pixelbuf_get_memory_cap(void)

@@ -21,6 +21,9 @@ int kv_pixelbuf_check_size(gint32 width, gint32 height);
 // allocation (out-of-memory mark); NULL without a message of its own for a
 // zero side.
 guint32* kv_pixelbuf_try_alloc(gint32 width, gint32 height);
+// The same, not cleared, for a caller that writes every pixel itself: a
+// large buffer reused from the heap is not written twice.
+guint32* kv_pixelbuf_try_alloc_uncleared(gint32 width, gint32 height);
 
 // The largest buffer in bytes: the physical memory, at most 4 GiB. Linux
 // grants allocations it cannot back and kills the process later, so larger

@@ -68,10 +68,11 @@ bool fit_raster(double region_width, double region_height, double box_width, dou
     return false;
 }
 
-// An RGB24 raster of zero-filled pixels, which the surface owns.
+// An RGB24 raster, which the surface owns; its pixels are not cleared, as
+// the drawing paints them all first.
 KvGfxViewImage* new_raster(const RasterSize& size)
 {
-    guint32* pixels = kv_pixelbuf_try_alloc(size.width, size.height);
+    guint32* pixels = kv_pixelbuf_try_alloc_uncleared(size.width, size.height);
     if (!pixels)
         return nullptr;
     cairo_surface_t* surface = kv_gfx_create_image_surface_for_data_and_take_ownership(
