@@ -22,14 +22,18 @@ void kv_gfx_view_decodes_destroy(KvGfxViewDecodes* decodes);
 // Asks for the image at a reduction; asking twice asks once. An image
 // whose shared full decode exists is not decoded again at full size.
 void kv_gfx_view_decodes_want(KvGfxViewDecodes* decodes, KvImage* image, int scale);
-// Decodes what was asked for, one thread per image and up to as many
-// threads as processors (at most 4), as long as the buffers held fit the
-// pixel buffers' memory cap together; the rest is left to be decoded when
-// needed. A decode that fails is dropped without a message: the raster
-// that needs it decodes it again and reports the failure as it would have.
-// The images' files must not be used elsewhere meanwhile.
+// Starts decoding what was asked for and returns at once: one thread per
+// image and up to as many threads as processors (at most 4), as long as the
+// buffers held fit the pixel buffers' memory cap together; the rest is left
+// to be decoded when needed. A decode that fails is dropped without a
+// message: the raster that needs it decodes it again and reports the
+// failure as it would have. An image's file must not be used elsewhere
+// until kv_gfx_view_decodes_find has been asked for that image, or the set
+// is destroyed; asking for more, running again and destroying wait for the
+// decodes under way.
 void kv_gfx_view_decodes_run(KvGfxViewDecodes* decodes);
 // The pixels decoded for the image at the reduction, with their size, or
-// NULL; they stay the set's.
+// NULL; they stay the set's. Waits for that image's decodes under way, so
+// that painting the first view overlaps decoding the others.
 const guint32* kv_gfx_view_decodes_find(const KvGfxViewDecodes* decodes, const KvImage* image, int scale,
                                         gint32* width, gint32* height);

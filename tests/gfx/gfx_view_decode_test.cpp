@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,36 @@ TEST(GfxViewRasterDecode, DecodesAheadGiveTheRastersTheyWouldHaveMade)
         ViewImagePtr alone = scene.raster(width);
         ASSERT_TRUE(ahead && alone) << kv_error_get();
         EXPECT_EQ(pixels_of(ahead.get()), pixels_of(alone.get())) << width;
+    }
+}
+
+// Decodes run while the first rasters are painted: a raster waits for its
+// own photograph only, in whatever order they are asked for, and a set
+// dropped with decodes under way waits for them.
+TEST(GfxViewRasterDecode, DecodesUnderWayAreWaitedFor)
+{
+    std::vector<std::unique_ptr<Scene>> scenes;
+    for (int n = 0; n < 6; n++)
+        scenes.push_back(std::make_unique<Scene>(gradient_photograph(640 + 32 * n, 480)));
+    for (int pass = 0; pass < 2; pass++) {
+        DecodesPtr decodes(kv_gfx_view_decodes_new());
+        for (const auto& scene : scenes) {
+            kv_gfx_view_decodes_want(decodes.get(), scene->view->image,
+                                     kv_gfx_view_get_decode_scale(scene->appearance, nullptr, 200, 200, 72));
+        }
+        kv_gfx_view_decodes_run(decodes.get());
+        if (pass == 0)
+            continue;  // dropped at once
+        for (auto scene = scenes.rbegin(); scene != scenes.rend(); ++scene) {
+            gint32 w = 0, h = 0;
+            const int scale = kv_gfx_view_get_decode_scale((*scene)->appearance, nullptr, 200, 200, 72);
+            EXPECT_GT(scale, 1);
+            EXPECT_TRUE(kv_gfx_view_decodes_find(decodes.get(), (*scene)->view->image, scale, &w, &h));
+            ViewImagePtr ahead = (*scene)->raster(200, decodes.get());
+            ViewImagePtr alone = (*scene)->raster(200);
+            ASSERT_TRUE(ahead && alone) << kv_error_get();
+            EXPECT_EQ(pixels_of(ahead.get()), pixels_of(alone.get()));
+        }
     }
 }
 
