@@ -1,6 +1,7 @@
 #include "editor/codeset_gui.h"
 
 #include "editor/codeset_lists.h"
+#include "editor/config_gui_parts.h"
 #include "editor/editor_session.h"
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
@@ -90,7 +91,7 @@ void on_add_clicked(GtkButton*, gpointer data)
     gtk_combo_box_set_active(GTK_COMBO_BOX(gui->combo), -1);
     GtkTreeIter added;
     append_codeset(gui->included, settings_of(gui), static_cast<KvCodeset*>(codeset), &added);
-    gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->list)), &added);
+    select_row(gui->list, &added);
 }
 
 void on_ok_clicked(GtkButton*, gpointer data)
@@ -127,13 +128,7 @@ void build_window(CodesetGui* gui)
     GtkWidget* vbox = kv_gui_add_vbox(gui->window, 1);
     GtkWidget* frame = kv_gui_pack_vbox_in_frame(vbox, 1, "Remark codesets that are included in this object file", 1);
     GtkWidget* hbox = kv_gui_pack_hbox(frame, 1, 1);
-    GtkWidget* scrolled =
-        kv_gui_create_scrolled_window(300, 150, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC, GTK_SHADOW_IN);
-    kv::gui::packed(hbox, scrolled, 1);
-    gui->list = kv_gui_add_tree_view(scrolled, 0, 0, 0);
-    gtk_tree_view_set_model(GTK_TREE_VIEW(gui->list), GTK_TREE_MODEL(gui->included));
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(gui->list), -1, "Codeset",
-                                                gtk_cell_renderer_text_new(), "text", COLUMN_TEXT, nullptr);
+    gui->list = pack_config_list(hbox, gui->included, 300, 150, "Codeset");
     GtkWidget* panel = kv_gui_create_list_control_panel(gui->included, GTK_TREE_VIEW(gui->list));
     kv::gui::packed(hbox, panel, 0);
     kv_list_control_panel_pack_remove_button(KV_LIST_CONTROL_PANEL(panel), "Remove", on_remove_confirm, gui);
