@@ -20,6 +20,13 @@ bool get_selected_row(GtkWidget* tree_view, GtkTreeIter* iter)
     return gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view)), nullptr, iter);
 }
 
+char* get_row_text(GtkTreeModel* model, GtkTreeIter* iter)
+{
+    char* text = nullptr;
+    gtk_tree_model_get(model, iter, 0, &text, -1);
+    return text;
+}
+
 void select_row(GtkWidget* tree_view, GtkTreeIter* iter)
 {
     gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view)), iter);

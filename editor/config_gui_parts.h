@@ -12,6 +12,8 @@
 GtkWidget* pack_config_list(GtkWidget* box, GtkListStore* store, int width, int height, const char* column);
 // The selected row of a single-selection list; false when none is.
 bool get_selected_row(GtkWidget* tree_view, GtkTreeIter* iter);
+// The row's text in column 0, new.
+char* get_row_text(GtkTreeModel* model, GtkTreeIter* iter);
 // Selects the row and shows it.
 void select_row(GtkWidget* tree_view, GtkTreeIter* iter);
 // "OK", a spacer of 20 blanks, "Cancel"; returns the OK button.
