@@ -31,7 +31,8 @@ protected:
 
     // Runs the configure window, presses `button` in it and lets `answer`
     // act on the window that opens, then closes the configure window.
-    void press(const char* button, const char* title, std::function<void(GtkWidget*)> answer)
+    void press(const char* button, const char* title, std::function<void(GtkWidget*)> answer,
+               MainWindowGui* main_window = nullptr)
     {
         act_on_window(stack, [=, this](GtkWidget* window) {
             EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Configure object file");
@@ -44,8 +45,14 @@ protected:
             gtk_widget_destroy(window);
         });
         before_ = kvtest::object_file_parts(object_file());
-        object_file_gui_configure(session(), &main_window_);
-        EXPECT_EQ(depth(), 0);
+        const int depth_before = depth();
+        object_file_gui_configure(session(), main_window ? main_window : &main_window_);
+        EXPECT_EQ(depth(), depth_before);
+    }
+
+    static std::string type_name(const KvReportType* type)
+    {
+        return kvtest::or_null(kv_langstr_get_string(type->name, "fi", 0));
     }
 
     Texts changed() { return kvtest::changed_parts(before_, kvtest::object_file_parts(object_file())); }
@@ -127,15 +134,37 @@ TEST_F(ConfigureTest, AcceptedStyleAndTextSizeChangesMarkTheFileModified)
     EXPECT_EQ(session()->is_modified, 1);
 }
 
-TEST_F(ConfigureTest, ChangedReportTypesReachTheCanvas)
+// Run from the real main window, whose notifications may touch all of it.
+TEST_F(ConfigureTest, ChangedReportTypesReachTheMainWindowsCanvas)
 {
-    ViewCanvas* canvas = VIEW_CANVAS(main_window_.canvas);
-    EXPECT_EQ(view_canvas_get_report(canvas), nullptr);
-    press("Manage report types", "Manage report types", [](GtkWidget* opened) { click(opened, "OK"); });
-    KvReportType* first = object_file()->report_types_head->next;
-    EXPECT_EQ(view_canvas_get_report_type(canvas), first);
-    EXPECT_EQ(view_canvas_get_report(canvas), kv_report_type_get_latest_report(first));
-    EXPECT_EQ(session()->is_modified, 1);
+    session()->main_window = nullptr;
+    GtkWidget* window = new_window();
+    gtk_widget_show(window);
+    KvReportType* erased = object_file()->report_types_head->next;
+    bool ran = false;
+    kvtest::call_when_idle([&] {
+        MainWindowGui* gui = session()->main_window;
+        ASSERT_NE(gui, nullptr);
+        ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+        EXPECT_EQ(view_canvas_get_report_type(canvas), erased);
+        press("Manage report types", "Manage report types", [this](GtkWidget* opened) {
+            kvtest::answer_langstr_window(stack, "Name the new report type", "Uusi");
+            click(opened, "Add");
+            kvtest::select_row(kvtest::tree_view_in(opened), 0);
+            click(opened, "Erase");
+            click(opened, "OK");
+        }, gui);
+        KvReportType* first = object_file()->report_types_head->next;
+        EXPECT_EQ(type_name(first), "Uusi");
+        EXPECT_EQ(view_canvas_get_report_type(canvas), first);
+        EXPECT_EQ(view_canvas_get_report(canvas), kv_report_type_get_latest_report(first));
+        EXPECT_EQ(session()->is_modified, 1);
+        ran = true;
+        session()->is_modified = 0;
+        try_to_close_object_file(session());
+    });
+    run_main_window_gui(session(), GTK_WINDOW(window));
+    EXPECT_TRUE(ran);
 }
 
 }  // namespace
