@@ -133,6 +133,20 @@ TEST_F(RemarkMenuTest, ANewCustomCodeUsedWithAnotherDescriptionIsRefused)
     EXPECT_EQ(recent_on_disk(), "{}");
 }
 
+TEST_F(RemarkMenuTest, IncludedCodesetsOpensTheirWindowAndChoosesNothing)
+{
+    bool shown = false;
+    when_window("Included remark codesets", [&](GtkWidget* window) {
+        shown = true;
+        click(window, "Cancel");
+    });
+    KvRemarkList* result = run_menu(1, [&](GtkWidget* menu) {
+        activate_in_menu(menu, item_labelled(menu, "Included remark codesets..."));
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(result, nullptr);
+}
+
 // The tool picker asks for the codes when the remark-tag tool is picked.
 class RemarkToolPickTest : public editortest::RemarkGuiTest {
 protected:
