@@ -285,6 +285,32 @@ TEST_F(MarkGuiTest, AddingACommentAndFinishingStoresIt)
     EXPECT_EQ(fi_text(appearance->description), "Fresh crack");
 }
 
+TEST_F(MarkGuiTest, AddingACommentKeepsTheWindowCentred)
+{
+    KvMarkAppearance* appearance = Scene::show(scene.second_appearance, scene.add_mark(1), true);
+    when_shown("Finish mark", [](GtkWidget* window) {
+        ASSERT_TRUE(kvtest::wait_until([&] { return gtk_widget_get_mapped(window); }));
+        kvtest::flush_events();
+        auto centre = [window] {
+            int x, y, width, height;
+            gtk_window_get_position(GTK_WINDOW(window), &x, &y);
+            gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+            return std::pair{x + width / 2, y + height / 2};
+        };
+        int width, height;
+        gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+        const auto before = centre();
+        click(window, "Add mark comment");
+        EXPECT_TRUE(kvtest::wait_until([&] {
+            int new_width, new_height;
+            gtk_window_get_size(GTK_WINDOW(window), &new_width, &new_height);
+            return new_height > height && centre() == before;
+        }));
+        click(window, "Cancel");
+    });
+    EXPECT_EQ(finish_mark(appearance), 0);
+}
+
 TEST_F(MarkGuiTest, CancellingAFinishWindowChangesNothing)
 {
     KvMarkAppearance* appearance = Scene::show(scene.second_appearance, scene.add_mark(1), true, "Old");
