@@ -425,6 +425,60 @@ TEST_F(MarkGuiTest, ErasingACarriedOverMarkShowsItsEarlierLookAndPlaceId)
     EXPECT_TRUE(messages.messages.empty());
 }
 
+TEST_F(MarkGuiTest, ErasingACarriedOverMarkAsksAboutAChangedComment)
+{
+    struct Case {
+        const char* earlier_comment;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Kept", "Erasing this mark will undo the changes you have made to the mark comment. Continue?"},
+        {nullptr, "Erasing this mark will also erase the mark comment. Continue?"},
+    };
+    gint32 id = 0;
+    for (const Case& c : cases) {
+        KvMark* mark = scene.add_mark(++id);
+        Scene::show(scene.first_appearance, mark, true, c.earlier_comment);
+        KvMarkAppearance* current = Scene::show(scene.second_appearance, mark, true, "Changed");
+        messages.messages.clear();
+        messages.answer(GTK_RESPONSE_NO);
+        when_shown("Mark details", [](GtkWidget* window) {
+            click(window, "Erase mark");
+            EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(window)), std::string("Mark details"));
+            gtk_widget_destroy(window);
+        });
+        EXPECT_EQ(mark_details(scene.second, scene.second_appearance, current), 0);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text, c.question);
+        EXPECT_EQ(kv_report_get_mark_appearance_for_mark(scene.second, mark), current);
+        EXPECT_EQ(scene.session.is_modified, 0);
+    }
+}
+
+TEST_F(MarkGuiTest, ErasingACarriedOverMarkWithoutPlacedIdsTakesNoRemovalComment)
+{
+    KvMark* mark = scene.add_mark(1);
+    Scene::show(scene.first_appearance, mark, false);
+    KvMarkAppearance* current = Scene::show(scene.second_appearance, mark, false);
+    when_shown("Mark details", [this](GtkWidget* window) {
+        when_shown("Really erase this mark?", [](GtkWidget* question) {
+            EXPECT_TRUE(shows_label(question, "You need to place the mark ID in the view if you want to add a "
+                                              "removal comment"));
+            const std::vector<GtkWidget*> editors = shown(question, KV_TYPE_LANGSTR_EDITOR);
+            ASSERT_EQ(editors.size(), 1u);
+            EXPECT_FALSE(gtk_widget_is_sensitive(editors[0]));
+            click(question, "Erase");
+        });
+        click(window, "Erase mark");
+        EXPECT_EQ(shown_buttons(window), (std::vector<std::string>{"Show complete history for mark", "Place ID"}));
+        gtk_widget_destroy(window);
+    });
+    EXPECT_EQ(mark_details(scene.second, scene.second_appearance, current), 0);
+    EXPECT_EQ(mark->removal_id_placed, 0);
+    EXPECT_EQ(mark->removal_comment, nullptr);
+    EXPECT_EQ(kv_report_get_mark_appearance_for_mark(scene.second, mark), nullptr);
+}
+
 TEST_F(MarkGuiTest, ErasingAMarkWhoseReportBeforeLacksItIsRefused)
 {
     KvMark* mark = scene.add_mark(1);
