@@ -1,6 +1,7 @@
 #include "editor/image_gui_rules.h"
 
 #include "editor/editor_session.h"
+#include "editor/view_copy.h"
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
@@ -109,12 +110,9 @@ void image_gui_apply_changes(EditorSession* session, ImageGuiChanges* changes)
                 kv_report_type_add_view(report_type, row.edited->view);
                 continue;
             }
-            KvView* view = row.source->view;
-            view->sides_size = row.edited->view->sides_size;
-            view->frame_size = row.edited->view->frame_size;
-            view->mount_size = row.edited->view->mount_size;
+            view_copy_framing(row.source->view, row.edited->view);
             kv_view_destroy(row.edited->view);
-            row.edited->view = view;
+            row.edited->view = row.source->view;
         }
         if (changes->shown && changes->switch_canvas) {
             KvViewAppearance* replacement = nullptr;
