@@ -1,6 +1,8 @@
 #include "editor/tool_picker.h"
 
 #include "editor/bar_drawing.h"
+#include "editor/remark_menu.h"
+#include "editor/remark_menu_entries.h"
 #include "editor/tool_bar.h"
 
 struct _ToolPicker {
@@ -23,11 +25,28 @@ namespace {
 constexpr int remark_tag_tool = 8;
 constexpr int text_tag_tool = 9;
 
+// Asks for the codes a remark tag will carry; 0 when none was chosen.
+int pick_remarks(ToolPicker* picker)
+{
+    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(picker->canvas);
+    KvRemarkList* remarks = run_remark_menu(picker->session, appearance, 1);
+    if (!remarks)
+        return 0;
+    if (picker->selected_remarks)
+        kv_remark_list_destroy(picker->selected_remarks);
+    picker->selected_remarks = remarks;
+    g_free(picker->selected_text);
+    picker->selected_text = remark_list_join_codes(remarks);
+    return 1;
+}
+
 void on_bar_picked(GtkWidget*, int tool, ToolPicker* picker)
 {
-    // A tag is placed only with the codes or the text it shows; without a
-    // way to ask for them here, these picks leave the active tool as it is.
-    if (tool == remark_tag_tool || tool == text_tag_tool || tool < 0)
+    if (tool == remark_tag_tool && !pick_remarks(picker))
+        return;
+    // A text tag is placed only with the text it shows; without a way to ask
+    // for it here, this pick leaves the active tool as it is.
+    if (tool == text_tag_tool || tool < 0)
         return;
     g_signal_emit(picker, picked_signal, 0, tool);
 }
