@@ -300,8 +300,13 @@ int image_import_compute_result(const ImageImportInput* input, ImageImportWork* 
 
     guint32* out = other_buffer(work, current.pixels);
     gint32 w = 0, h = 0;
-    if (image_import_rotate_and_crop(current.pixels, current.width, current.height, settings, work->side, out, &w,
-                                     &h) > 0)
+    const int rotated = image_import_rotate_and_crop(current.pixels, current.width, current.height, settings,
+                                                     work->side, out, &w, &h);
+    if (rotated < 0) {
+        kv_error_append("Error when applying image data transformations.");
+        return 0;
+    }
+    if (rotated > 0)
         current = {out, w, h};
 
     gint32 target_width = 0, target_height = 0;

@@ -337,4 +337,23 @@ TEST(ImageImportMakeImage, AFullDiskFailsWithTheWritingText)
     EXPECT_TRUE(kvtest::starts_with(run.result, "I/O error writing to temp file for image.\n")) << run.result;
 }
 
+TEST(ImageImportResult, ACairoFailureWhileRotatingIsReportedWithoutAResult)
+{
+    // Cairo refuses image surfaces wider than 32767 pixels.
+    constexpr gint32 width = 32768;
+    PixelInput input(std::vector<guint32>(width, 0x808080), width, 1);
+    Work work(200, 100);
+    ImageImportSettings settings = image_import_default_settings(width, 1);
+    settings.angle = 0.1;
+    settings.crop_width = 100;
+    settings.crop_height = 100;
+    Result result;
+    EXPECT_FALSE(image_import_compute_result(&input, &work, &settings, 0, &result));
+    EXPECT_TRUE(kvtest::starts_with(kv_error_get(), "Error when applying image data transformations.\n"))
+        << kv_error_get();
+    EXPECT_TRUE(result.borrowed);
+    EXPECT_EQ(result.pixels, input.pixels);
+    EXPECT_FALSE(result.bytes);
+}
+
 }  // namespace
