@@ -1,0 +1,107 @@
+#include "editor/image_import_gui.h"
+
+#include "foundation/error.h"
+#include "foundation/image.h"
+#include "image_gui_test_fixture.h"
+#include "image_import_test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+class ImageImportGuiTest : public kvtest::ImageGuiTest {
+protected:
+    std::string image_file(kvtest::Format format, const char* name, int width, int height)
+    {
+        const std::string path = dir_.file(name);
+        kvtest::write_image_file(format, path, kvtest::gradient_pixels(width, height), width, height);
+        return path;
+    }
+
+    static std::string contents(KvImage* image)
+    {
+        rewind(image->file);
+        std::string bytes(image->size + 1, '\0');
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), image->file));
+        return bytes;
+    }
+
+    static bool has_label(GtkWidget* root, const std::string& text)
+    {
+        const std::vector<std::string> texts = kvtest::label_texts(root);
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+TEST_F(ImageImportGuiTest, FilesThatCannotBeImportedAreRefusedWithTheirMessage)
+{
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const std::string text = dir_.file("notes.txt");
+    kvtest::write_file(text, "not a picture\n");
+    const Case cases[] = {
+        {text, "Could not read the selected file. Perhaps it is not a valid JPEG, PNG, or TIFF file?"},
+        {image_file(kvtest::Format::png, "narrow.png", 99, 500),
+         "The image is too small. It needs to be at least 100 x 100 pixels."},
+    };
+    for (const Case& c : cases) {
+        kvtest::MessageSeam messages;
+        EXPECT_EQ(run_image_import_dialog(session(), c.path.c_str()), nullptr);
+        ASSERT_EQ(messages.messages.size(), 1u) << c.path;
+        EXPECT_EQ(messages.messages[0].text, c.message);
+        EXPECT_EQ(depth(), 0);
+    }
+}
+
+TEST_F(ImageImportGuiTest, AJpegTakenWithoutChangesKeepsItsBytes)
+{
+    const std::string path = image_file(kvtest::Format::jpeg, "photo.JPG", 120, 100);
+    bool checked = false;
+    when_window_on_top("Image import", [&](GtkWidget* window) {
+        GtkWidget* no_changes = kvtest::button_labelled(window, "Make no changes to the image");
+        ASSERT_NE(no_changes, nullptr);
+        EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(no_changes)));
+        EXPECT_TRUE(gtk_widget_is_sensitive(no_changes));
+        EXPECT_FALSE(gtk_widget_is_sensitive(kvtest::button_labelled(window, "Rotation and cropping")));
+        EXPECT_TRUE(has_label(window, "120 x 100 pixels"));
+        checked = true;
+        click(window, "OK");
+    });
+    kv::ImagePtr image(run_image_import_dialog(session(), path.c_str()));
+    ASSERT_TRUE(image) << kv_error_get();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(contents(image.get()), kvtest::read_file(path));
+}
+
+TEST_F(ImageImportGuiTest, APngAtTheStartValuesBecomesAJpegOfItsSize)
+{
+    // Named .jpg, read as PNG all the same.
+    const std::string path = image_file(kvtest::Format::png, "photo.jpg", 240, 120);
+    when_window_on_top("Image import", [&](GtkWidget* window) {
+        EXPECT_FALSE(gtk_widget_is_sensitive(kvtest::button_labelled(window, "Make no changes to the image")));
+        EXPECT_TRUE(gtk_widget_is_sensitive(kvtest::button_labelled(window, "Rotation and cropping")));
+        EXPECT_TRUE(has_label(window, "240 x 120 pixels"));
+        EXPECT_TRUE(has_label(window, "29 dpi / 21 dpi")) << "A4 portrait / landscape";
+        click(window, "OK");
+    });
+    kv::ImagePtr image(run_image_import_dialog(session(), path.c_str()));
+    ASSERT_TRUE(image) << kv_error_get();
+    EXPECT_EQ(image->width, 240);
+    EXPECT_EQ(image->height, 120);
+    EXPECT_EQ(contents(image.get()).substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(ImageImportGuiTest, CancelGivesNoImage)
+{
+    const std::string path = image_file(kvtest::Format::tiff, "photo.tif", 120, 100);
+    when_window_on_top("Image import", [&](GtkWidget* window) { click(window, "Cancel"); });
+    EXPECT_EQ(run_image_import_dialog(session(), path.c_str()), nullptr);
+    EXPECT_EQ(depth(), 0);
+}
+
+}  // namespace
