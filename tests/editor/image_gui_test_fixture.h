@@ -13,6 +13,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace kvtest {
 
@@ -26,25 +29,41 @@ protected:
         kv_settings_add_preferred_language(settings, kv_settings_language_new("fi"));
     }
 
+    void TearDownGtk() override
+    {
+        // Polls for windows that never came.
+        for (guint id : polls_)
+            g_source_remove(id);
+        polls_.clear();
+        WorkspaceSessionTest::TearDownGtk();
+    }
+
     // Calls `action` with the topmost window once it is titled `title` and
     // mapped. Polled on a timer: the busy window lets pending events through
     // until none is left, which an idle poll never allows.
     void when_window_on_top(const char* title, std::function<void(GtkWidget*)> action)
     {
-        auto* poll = new std::function<bool()>([this, title, action] {
-            KvWindowStackNode* node = top();
-            if (!node || !node->window || g_strcmp0(gtk_window_get_title(node->window), title) != 0 ||
-                !gtk_widget_get_mapped(GTK_WIDGET(node->window)))
-                return false;
-            action(GTK_WIDGET(node->window));
-            return true;
-        });
-        g_timeout_add_full(
+        struct Poll {
+            ImageGuiTest* test;
+            std::string title;
+            std::function<void(GtkWidget*)> action;
+            guint id;
+        };
+        auto* poll = new Poll{this, title, std::move(action), 0};
+        poll->id = g_timeout_add_full(
             G_PRIORITY_DEFAULT, 20,
-            [](gpointer data) {
-                return (*static_cast<std::function<bool()>*>(data))() ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+            [](gpointer data) -> gboolean {
+                auto* poll = static_cast<Poll*>(data);
+                KvWindowStackNode* node = poll->test->top();
+                if (!node || !node->window || g_strcmp0(poll->title.c_str(), gtk_window_get_title(node->window)) != 0 ||
+                    !gtk_widget_get_mapped(GTK_WIDGET(node->window)))
+                    return G_SOURCE_CONTINUE;
+                poll->test->polls_.erase(poll->id);
+                poll->action(GTK_WIDGET(node->window));
+                return G_SOURCE_REMOVE;
             },
-            poll, [](gpointer data) { delete static_cast<std::function<bool()>*>(data); });
+            poll, [](gpointer data) { delete static_cast<Poll*>(data); });
+        polls_.insert(poll->id);
     }
 
     static void click(GtkWidget* root, const char* label)
@@ -91,6 +110,9 @@ protected:
             find_all(root, [type](GtkWidget* w) { return G_TYPE_CHECK_INSTANCE_TYPE(w, type); });
         return found.empty() ? nullptr : found.front();
     }
+
+private:
+    std::set<guint> polls_;
 };
 
 }  // namespace kvtest
