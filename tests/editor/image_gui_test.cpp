@@ -285,4 +285,59 @@ TEST_F(ImageGuiManagerTest, ALockedReportShowsImagesOnly)
               labels.end());
 }
 
+TEST_F(ImageGuiManagerTest, ACancelledImportSkipsTheFilesAfterIt)
+{
+    std::vector<std::string> paths;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        paths.push_back(dir_.file(name));
+        kvtest::write_image_file(kvtest::Format::png, paths.back(), kvtest::gradient_pixels(120, 100), 120, 100);
+    }
+    kvtest::FileDialogSeam files;
+    files.answer(paths);
+    int imports = 0;
+    when_window_on_top("Manage images", [&](GtkWidget* manager) {
+        when_window_on_top("Image import", [&](GtkWidget* first) {
+            ++imports;
+            when_window_on_top("Image import", [&](GtkWidget* second) {
+                ++imports;
+                click(second, "Cancel");
+            });
+            click(first, "OK");
+        });
+        click(manager, "Add image(s)");
+        click(manager, "OK");
+    });
+    EXPECT_EQ(image_gui_manage_images(session()), 1);
+    EXPECT_EQ(imports, 2);
+    ASSERT_EQ(images_of(object_file).size(), 1u);
+    EXPECT_EQ(images_of(object_file)[0]->width, 120);
+}
+
+TEST_F(ImageGuiManagerTest, AnImageWhoseNewViewWasErasedCanBeErased)
+{
+    add_image(0x808080);
+    kvtest::MessageSeam messages;
+    when_window_on_top("Manage views", [&](GtkWidget* manager) {
+        click_slot(manager, 0);
+        when_window_on_top("Configure view", [&](GtkWidget* configure) {
+            auto* editor = KV_LANGSTR_EDITOR(find_first(configure, KV_TYPE_LANGSTR_EDITOR));
+            gtk_entry_set_text(GTK_ENTRY(editor->rows_head->next->text_widget), "Side");
+            click(configure, "OK");
+        });
+        click(manager, "Create view from selected image");
+        click(manager, "Erase image");  // in use by the new row
+        select_row(manager, 0);
+        click(manager, "Erase");
+        click_slot(manager, 0);
+        click(manager, "Erase image");
+        click(manager, "OK");
+    });
+    EXPECT_EQ(image_gui_manage_views(session(), canvas), 1);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "This image is in use and cannot be erased.");
+    EXPECT_TRUE(images_of(object_file).empty());
+    EXPECT_TRUE(appearances_of(report).empty());
+    EXPECT_EQ(kv_report_type_get_view(report_type, 0), nullptr);
+}
+
 }  // namespace

@@ -96,6 +96,28 @@ TEST_F(ImageImportGuiTest, APngAtTheStartValuesBecomesAJpegOfItsSize)
     EXPECT_EQ(contents(image.get()).substr(0, 2), "\xFF\xD8");
 }
 
+TEST_F(ImageImportGuiTest, AKeyboardMoveOfAScaleRecomputesAtOnce)
+{
+    const std::string path = image_file(kvtest::Format::tiff, "photo.tif", 400, 300);
+    when_window_on_top("Image import", [&](GtkWidget* window) {
+        std::vector<GtkWidget*> scales = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_SCALE(w); });
+        auto resolution = std::find_if(scales.begin(), scales.end(), [](GtkWidget* scale) {
+            GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(scale));
+            return gtk_adjustment_get_lower(adjustment) == 1;
+        });
+        ASSERT_NE(resolution, scales.end());
+        EXPECT_TRUE(has_label(window, "400 x 300 pixels"));
+        g_signal_emit_by_name(*resolution, "move-slider", GTK_SCROLL_START);
+        // The smallest scale keeps 100 pixels on the shorter side.
+        EXPECT_TRUE(has_label(window, "133 x 100 pixels"));
+        click(window, "OK");
+    });
+    kv::ImagePtr image(run_image_import_dialog(session(), path.c_str()));
+    ASSERT_TRUE(image) << kv_error_get();
+    EXPECT_EQ(image->width, 133);
+    EXPECT_EQ(image->height, 100);
+}
+
 TEST_F(ImageImportGuiTest, CancelGivesNoImage)
 {
     const std::string path = image_file(kvtest::Format::tiff, "photo.tif", 120, 100);
