@@ -1,6 +1,8 @@
 #include "editor/image_import_gui.h"
+#include "editor/image_import_display.h"
 
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/image.h"
 #include "image_gui_test_fixture.h"
 #include "image_import_test_helpers.h"
@@ -124,6 +126,57 @@ TEST_F(ImageImportGuiTest, CancelGivesNoImage)
     when_window_on_top("Image import", [&](GtkWidget* window) { click(window, "Cancel"); });
     EXPECT_EQ(run_image_import_dialog(session(), path.c_str()), nullptr);
     EXPECT_EQ(depth(), 0);
+}
+
+// A 200 x 100 result, left half red and right half blue, in a 400 x 400
+// display.
+TEST_F(ImageImportGuiTest, ThePreviewFitsOrShowsOneToOneOnGrey)
+{
+    std::vector<guint32> pixels(200 * 100);
+    for (int i = 0; i < 200 * 100; ++i)
+        pixels[i] = i % 200 < 100 ? 0xFF0000 : 0x0000FF;
+    guint32* result = pixels.data();
+    gint32 width = 200, height = 100, scroll_x = 0, scroll_y = 0;
+    int zoom_out = 1;
+    GtkWidget* display =
+        image_import_display_new(session(), &result, &width, &height, &scroll_x, &scroll_y, &zoom_out);
+    GtkWidget* window = keep(gtk_offscreen_window_new());
+    gtk_container_add(GTK_CONTAINER(window), display);
+    gtk_widget_show_all(window);
+    kvtest::flush_events();
+    ASSERT_EQ(gtk_widget_get_allocated_width(display), 400);
+
+    auto pixel_at = [&](int x, int y) {
+        kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 400));
+        kv::CairoPtr cr(cairo_create(surface.get()));
+        gtk_widget_draw(display, cr.get());
+        cr.reset();
+        cairo_surface_flush(surface.get());
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface.get()) + y * cairo_image_surface_get_stride(surface.get());
+        return reinterpret_cast<const guint32*>(row)[x] & 0xFFFFFF;
+    };
+    struct Case {
+        int zoom_out;
+        int x, y;
+        guint32 color;
+    };
+    // Zoomed out: 400 x 200 at y 100; 1:1: 200 x 100 at (100, 150).
+    for (const Case c : {Case{1, 200, 50, 0x404040}, Case{1, 150, 200, 0xFF0000}, Case{1, 250, 200, 0x0000FF},
+                         Case{0, 50, 200, 0x404040}, Case{0, 105, 200, 0xFF0000}, Case{0, 295, 200, 0x0000FF}}) {
+        zoom_out = c.zoom_out;
+        EXPECT_EQ(pixel_at(c.x, c.y), c.color) << c.zoom_out << " " << c.x << ", " << c.y;
+    }
+    // Wider than the display: the scroll offset picks the part shown.
+    width = 500;
+    std::vector<guint32> wide(500 * 100, 0x00FF00);
+    for (int row = 0; row < 100; ++row)
+        std::fill(wide.begin() + row * 500, wide.begin() + row * 500 + 50, 0xFF0000);
+    result = wide.data();
+    scroll_x = 50;
+    EXPECT_EQ(pixel_at(2, 200), 0x00FF00u);
+    scroll_x = 0;
+    EXPECT_EQ(pixel_at(2, 200), 0xFF0000u);
 }
 
 }  // namespace
