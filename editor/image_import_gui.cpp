@@ -239,7 +239,7 @@ void attach_scales(GtkWidget* table, const ScaleSpec* specs, int count, ScaleBin
         GtkWidget* scale = gui_attach_hscale(table, 1, 2, row, row + 1, specs[i].minimum, specs[i].maximum, 1,
                                              *specs[i].setting, 1, 1, 150);
         bindings[i] = {state, specs[i].setting};
-        g_signal_connect_after(scale, "button-release-event", G_CALLBACK(on_scale_released), &bindings[i]);
+        g_signal_connect(scale, "button-release-event", G_CALLBACK(on_scale_released), &bindings[i]);
         g_signal_connect_after(scale, "move-slider", G_CALLBACK(on_scale_moved), &bindings[i]);
     }
 }

@@ -120,6 +120,25 @@ TEST_F(ImageImportGuiTest, AKeyboardMoveOfAScaleRecomputesAtOnce)
     EXPECT_EQ(image->height, 100);
 }
 
+TEST_F(ImageImportGuiTest, AScaleValueIsTakenWhenTheButtonIsReleased)
+{
+    const std::string path = image_file(kvtest::Format::tiff, "photo.tif", 400, 300);
+    when_window_on_top("Image import", [&](GtkWidget* window) {
+        std::vector<GtkWidget*> scales = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_SCALE(w); });
+        auto resolution = std::find_if(scales.begin(), scales.end(), [](GtkWidget* scale) {
+            return gtk_adjustment_get_lower(gtk_range_get_adjustment(GTK_RANGE(scale))) == 1;
+        });
+        ASSERT_NE(resolution, scales.end());
+        // A drag moves the value; only the release takes it.
+        gtk_range_set_value(GTK_RANGE(*resolution), 50);
+        EXPECT_TRUE(has_label(window, "400 x 300 pixels"));
+        send_button(*resolution, GDK_BUTTON_RELEASE, 1, 1);
+        EXPECT_TRUE(has_label(window, "200 x 150 pixels"));
+        click(window, "Cancel");
+    });
+    EXPECT_EQ(run_image_import_dialog(session(), path.c_str()), nullptr);
+}
+
 TEST_F(ImageImportGuiTest, CancelGivesNoImage)
 {
     const std::string path = image_file(kvtest::Format::tiff, "photo.tif", 120, 100);
