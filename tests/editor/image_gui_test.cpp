@@ -6,6 +6,7 @@
 
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/image.h"
 #include "gui/langstr_editor.h"
 #include "image_gui_test_fixture.h"
@@ -86,7 +87,13 @@ protected:
     {
         GtkWidget* picker = find_first(window, IMAGE_GUI_TYPE_IMAGE_PICKER);
         GtkWidget* area = find_first(picker, GTK_TYPE_DRAWING_AREA);
+        // Clicks hit the layout of the last drawing: draw at this size now.
+        kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+        kv::CairoPtr cr(cairo_create(surface.get()));
+        gtk_widget_draw(area, cr.get());
         send_button(area, GDK_BUTTON_PRESS, 10 + 160 * index + 75, 85);
+        EXPECT_EQ(image_gui_image_picker_get_selection(IMAGE_GUI_IMAGE_PICKER(picker)),
+                  image_gui_image_picker_get_image(IMAGE_GUI_IMAGE_PICKER(picker), index));
     }
 
     static void select_row(GtkWidget* window, int index)

@@ -2,6 +2,7 @@
 #include "editor/image_gui_image_picker.h"
 
 #include "foundation/dlist.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/image.h"
 #include "gui/langstr_editor.h"
 #include "image_gui_test_fixture.h"
@@ -151,9 +152,11 @@ TEST_F(ViewGuiTest, PickerClicksSelectSlotsAndClearBetweenThem)
     gtk_widget_show_all(window);
     GtkWidget* area = find_first(widget, GTK_TYPE_DRAWING_AREA);
     kvtest::wait_until([&] { return gtk_widget_get_mapped(area); });
-    gtk_widget_queue_draw(area);
     kvtest::wait_until([&] { return gtk_widget_get_allocated_width(area) >= 490; });
-    kvtest::flush_events();
+    // Clicks hit the layout of the last drawing: draw at this size now.
+    kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    kv::CairoPtr cr(cairo_create(surface.get()));
+    gtk_widget_draw(area, cr.get());
 
     struct Step {
         double x;
