@@ -177,4 +177,43 @@ TEST_F(ViewGuiTest, PickerClicksSelectSlotsAndClearBetweenThem)
     EXPECT_EQ(image_gui_image_picker_get_image_count(picker), 0);
 }
 
+TEST_F(ViewGuiTest, TheWheelScrollsTheGridByATenthOfAPage)
+{
+    GtkWidget* widget = image_gui_image_picker_new(3, 1);
+    auto* picker = IMAGE_GUI_IMAGE_PICKER(widget);
+    std::vector<kv::ImagePtr> images;
+    for (int i = 0; i < 7; ++i) {
+        images.emplace_back(kvtest::photograph(150, 150, 0x204060));
+        ASSERT_TRUE(kv_image_create_thumbnail(images.back().get())) << kv_error_get();
+        image_gui_image_picker_add_image(picker, images.back().get(), 0);
+    }
+    GtkWidget* window = new_window();
+    gtk_container_add(GTK_CONTAINER(window), widget);
+    gtk_widget_show_all(window);
+    GtkWidget* area = find_first(widget, GTK_TYPE_DRAWING_AREA);
+    kvtest::wait_until([&] { return gtk_widget_get_mapped(area); });
+    kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
+    kv::CairoPtr cr(cairo_create(surface.get()));
+    gtk_widget_draw(area, cr.get());
+    GtkAdjustment* adjustment =
+        gtk_range_get_adjustment(GTK_RANGE(find_first(widget, GTK_TYPE_SCROLLBAR)));
+    // Three rows of 160 under a margin of 10, in an area one row high.
+    const int height = gtk_widget_get_allocated_height(area);
+    ASSERT_LT(height, 490);
+    EXPECT_EQ(gtk_adjustment_get_upper(adjustment), 490);
+    EXPECT_EQ(gtk_adjustment_get_page_size(adjustment), height);
+
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    event->scroll.direction = GDK_SCROLL_DOWN;
+    gtk_widget_event(area, event);
+    gdk_event_free(event);
+    EXPECT_DOUBLE_EQ(gtk_adjustment_get_value(adjustment), height / 10.0);
+    // The click lands on the row the offset brought up.
+    send_button(area, GDK_BUTTON_PRESS, 85, 10 + 160 - height / 10.0 + 5);
+    EXPECT_EQ(image_gui_image_picker_get_selection(picker), images[3].get());
+    gtk_widget_destroy(window);  // before the images it borrows
+}
+
 }  // namespace
