@@ -24,8 +24,8 @@ void tool_hover_init(ToolHover* hover);
 void tool_hover_move(ToolHover* hover, ViewCanvas* canvas, double view_x, double view_y);
 void tool_hover_leave(ToolHover* hover, ViewCanvas* canvas);
 bool tool_hover_is_shown(const ToolHover* hover);
-// The device position of a view position at the given scale and scroll.
-double tool_device_x(double view_x, double scale, int scroll_x);
+// The device coordinate of a view coordinate at the given scale and scroll.
+double tool_to_device(double view_x, double scale, int scroll_x);
 
 // The view of the canvas's view appearance, or NULL.
 KvView* tool_shown_view(ViewCanvas* canvas);

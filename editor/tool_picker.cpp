@@ -1,6 +1,7 @@
 #include "editor/tool_picker.h"
 
 #include "editor/bar_drawing.h"
+#include "editor/text_dialog.h"
 #include "editor/tool_bar.h"
 
 struct _ToolPicker {
@@ -25,9 +26,18 @@ constexpr int text_tag_tool = 9;
 
 void on_bar_picked(GtkWidget*, int tool, ToolPicker* picker)
 {
-    // A tag is placed only with the codes or the text it shows; without a
-    // way to ask for them here, these picks leave the active tool as it is.
-    if (tool == remark_tag_tool || tool == text_tag_tool || tool < 0)
+    // The text tag needs its text first; a cancelled question keeps the
+    // previous tool and text.
+    if (tool == text_tag_tool) {
+        char* text = run_text_dialog(picker->session);
+        if (!text)
+            return;
+        g_free(picker->selected_text);
+        picker->selected_text = text;
+    }
+    // A remark tag is placed only with the codes it shows; without a way to
+    // ask for them here, its pick leaves the active tool as it is.
+    if (tool == remark_tag_tool || tool < 0)
         return;
     g_signal_emit(picker, picked_signal, 0, tool);
 }
