@@ -86,10 +86,10 @@ protected:
     }
 
     // Pointer events at view (= device) positions.
-    void press(double x, double y) { send(GDK_BUTTON_PRESS, x, y); }
-    void release() { send(GDK_BUTTON_RELEASE, 0, 0); }
-    void move(double x, double y) { send(GDK_MOTION_NOTIFY, x, y); }
-    void leave() { send(GDK_LEAVE_NOTIFY, -5, -5); }
+    void press(double x, double y) { send(canvas, GDK_BUTTON_PRESS, x, y); }
+    void release() { send(canvas, GDK_BUTTON_RELEASE, 0, 0); }
+    void move(double x, double y) { send(canvas, GDK_MOTION_NOTIFY, x, y); }
+    void leave() { send(canvas, GDK_LEAVE_NOTIFY, -5, -5); }
     void click(double x, double y)
     {
         press(x, y);
@@ -104,9 +104,10 @@ protected:
 
     // The canvas drawn into an image (which also stores the hit rectangles
     // of the drawn tags and labels).
-    kv::CairoSurfacePtr render()
+    kv::CairoSurfacePtr render() { return render(canvas); }
+    static kv::CairoSurfacePtr render(ViewCanvas* target)
     {
-        GtkWidget* widget = GTK_WIDGET(canvas);
+        GtkWidget* widget = GTK_WIDGET(target);
         kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, gtk_widget_get_allocated_width(widget),
                                                                gtk_widget_get_allocated_height(widget)));
         kv::CairoPtr cr(cairo_create(surface.get()));
@@ -114,6 +115,12 @@ protected:
         cr.reset();
         cairo_surface_flush(surface.get());
         return surface;
+    }
+
+    static guint32 pixel(cairo_surface_t* surface, int x, int y)
+    {
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const guint32*>(row)[x] & 0xFFFFFF;
     }
 
     // The pixels of two renderings differ.
@@ -164,11 +171,11 @@ protected:
     Tool* tool = nullptr;
     void (*destroy_tool)(Tool*) = nullptr;
 
-private:
-    void send(GdkEventType type, double x, double y)
+    // A pointer event at a device position of the view shown on `target`.
+    static void send(ViewCanvas* target, GdkEventType type, double x, double y)
     {
         GdkEvent* event = gdk_event_new(type);
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(canvas));
+        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(target));
         gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
         // The canvas's 1-pixel border comes before the view.
         x += 1;
@@ -187,7 +194,7 @@ private:
             event->button.y = y;
             event->button.button = 1;
         }
-        gtk_widget_event(GTK_WIDGET(canvas), event);
+        gtk_widget_event(GTK_WIDGET(target), event);
         gdk_event_free(event);
     }
 };
