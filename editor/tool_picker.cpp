@@ -1,6 +1,8 @@
 #include "editor/tool_picker.h"
 
 #include "editor/bar_drawing.h"
+#include "editor/remark_menu.h"
+#include "editor/remark_menu_entries.h"
 #include "editor/text_dialog.h"
 #include "editor/tool_bar.h"
 
@@ -24,20 +26,40 @@ namespace {
 constexpr int remark_tag_tool = 8;
 constexpr int text_tag_tool = 9;
 
+// Asks for the codes a remark tag will carry; 0 when none was chosen.
+int pick_remarks(ToolPicker* picker)
+{
+    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(picker->canvas);
+    KvRemarkList* remarks = run_remark_menu(picker->session, appearance, 1);
+    if (!remarks)
+        return 0;
+    if (picker->selected_remarks)
+        kv_remark_list_destroy(picker->selected_remarks);
+    picker->selected_remarks = remarks;
+    g_free(picker->selected_text);
+    picker->selected_text = remark_list_join_codes(remarks);
+    return 1;
+}
+
+// Asks for the text a text tag will carry; 0 when cancelled.
+int pick_text(ToolPicker* picker)
+{
+    char* text = run_text_dialog(picker->session);
+    if (!text)
+        return 0;
+    g_free(picker->selected_text);
+    picker->selected_text = text;
+    return 1;
+}
+
 void on_bar_picked(GtkWidget*, int tool, ToolPicker* picker)
 {
-    // The text tag needs its text first; a cancelled question keeps the
-    // previous tool and text.
-    if (tool == text_tag_tool) {
-        char* text = run_text_dialog(picker->session);
-        if (!text)
-            return;
-        g_free(picker->selected_text);
-        picker->selected_text = text;
-    }
-    // A remark tag is placed only with the codes it shows; without a way to
-    // ask for them here, its pick leaves the active tool as it is.
-    if (tool == remark_tag_tool || tool < 0)
+    // A cancelled question keeps the previous tool, codes and text.
+    if (tool == remark_tag_tool && !pick_remarks(picker))
+        return;
+    if (tool == text_tag_tool && !pick_text(picker))
+        return;
+    if (tool < 0)
         return;
     g_signal_emit(picker, picked_signal, 0, tool);
 }
