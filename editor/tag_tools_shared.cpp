@@ -1,5 +1,7 @@
 #include "editor/tag_tools_shared.h"
 
+#include "editor/history_buttons.h"
+
 #include "model/view.h"
 
 void tool_hover_init(ToolHover* hover)

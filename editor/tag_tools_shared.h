@@ -9,10 +9,6 @@
 
 struct KvView;
 
-// Sets Undo and Redo of the drawing panel from the history and the active
-// tool; the main window's.
-void update_history_buttons(EditorSession* session);
-
 // The pointer's view position while it is over the canvas; x is -1 when
 // it is not (or since the last click).
 struct ToolHover {

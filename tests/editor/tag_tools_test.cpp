@@ -1,7 +1,6 @@
 #include "editor/eraser_tool.h"
 #include "editor/id_tool.h"
 #include "editor/symboltag_tool.h"
-#include "editor/tag_tools_shared.h"
 #include "editor/text_tool.h"
 #include "foundation/settings.h"
 #include "gui/message.h"
@@ -11,11 +10,6 @@
 #include "tool_test_fixture.h"
 
 #include <functional>
-
-// The main window's, which the tools call after a change; these tests run
-// without a main window. Weak, so that the real one takes its place where it
-// is linked.
-__attribute__((weak)) void update_history_buttons(EditorSession*) {}
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "support/gtk_test_support.h"
 #include "support/image_fixtures.h"
 #include "support/window_stack_fixture.h"
+#include "canvas_event_helpers.h"
 #include "view_painter_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -171,31 +172,11 @@ protected:
     Tool* tool = nullptr;
     void (*destroy_tool)(Tool*) = nullptr;
 
-    // A pointer event at a device position of the view shown on `target`.
+    // A pointer event at a device position of the view shown on `target`
+    // (the canvas's 1-pixel border comes before the view).
     static void send(ViewCanvas* target, GdkEventType type, double x, double y)
     {
-        GdkEvent* event = gdk_event_new(type);
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(target));
-        gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
-        // The canvas's 1-pixel border comes before the view.
-        x += 1;
-        y += 1;
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->motion.x = x;
-            event->motion.y = y;
-        } else if (type == GDK_LEAVE_NOTIFY) {
-            event->crossing.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->crossing.x = x;
-            event->crossing.y = y;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->button.x = x;
-            event->button.y = y;
-            event->button.button = 1;
-        }
-        gtk_widget_event(GTK_WIDGET(target), event);
-        gdk_event_free(event);
+        kvtest::send_pointer_event(GTK_WIDGET(target), type, x + 1, y + 1);
     }
 };
 
