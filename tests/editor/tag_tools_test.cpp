@@ -6,6 +6,8 @@
 #include "gui/message.h"
 #include "gui/spacifying_entry.h"
 #include "model/object_file.h"
+#include "model/model_test_helpers.h"
+#include "remark_gui_test_helpers.h"
 #include "support/dialog_seams.h"
 #include "tool_test_fixture.h"
 
@@ -152,6 +154,38 @@ TEST_F(ToolCanvasTest, CancellingPlaceTextKeepsThePreviousToolAndText)
     g_signal_emit_by_name(gtk_bin_get_child(GTK_BIN(children->tool_picker)), "picked", 9);
     EXPECT_TRUE(picked.empty());
     EXPECT_EQ(drawing_panel_get_selected_text(panel), nullptr);
+}
+
+TEST_F(ToolCanvasTest, RemarkTagToolPlacesTheCodesChosenInTheMenu)
+{
+    kv::dlist::init(session->available_codesets_head, session->available_codesets_tail);
+    kv_remark_list_add_remark_sorted(session->object_file->remarks, kvtest::remark_of("A1", {{"en", "Crack"}}));
+    const DrawingPanelChildren* children = drawing_panel_get_children(panel);
+    kvtest::call_when_menu_shown([](GtkWidget* menu) {
+        GtkWidget* others = gtk_menu_item_get_submenu(
+            GTK_MENU_ITEM(editortest::item_labelled(menu, "Other remark codes")));
+        editortest::activate_in_menu(menu, editortest::item_labelled(others, "A1. Crack"));
+    });
+    kvtest::call_in_click(window, [&] {
+        g_signal_emit_by_name(gtk_bin_get_child(GTK_BIN(children->tool_picker)), "picked", 8);
+    });
+    ASSERT_STREQ(drawing_panel_get_selected_text(panel), "A1");
+
+    use(text_tool_new(session, panel, canvas, 1), text_tool_destroy);
+    click(100, 50);
+    KvRemarktag* tag = appearance->remarktags_head->next;
+    ASSERT_NE(tag, appearance->remarktags_tail);
+    EXPECT_DOUBLE_EQ(tag->x, 100);
+    EXPECT_TRUE(kv_remarktag_has_remark_code(tag, "A1"));
+    EXPECT_NE(kv_remark_list_get_remark_for_code(session->edited_mark_remarks, "A1"), nullptr);
+    undo();
+    EXPECT_TRUE(kv::dlist::is_empty(appearance->remarktags_head));
+    redo();
+    EXPECT_EQ(appearance->remarktags_head->next, tag);
+
+    free_available_codesets(session);
+    g_free(session->available_codesets_head);
+    g_free(session->available_codesets_tail);
 }
 
 // Without the panel's choice a tag tool's click changes nothing.
