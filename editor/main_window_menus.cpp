@@ -3,6 +3,7 @@
 // the report contents menu, the object-file menu and the report pickers.
 
 #include "editor/display_options_menu.h"
+#include "editor/image_gui.h"
 #include "editor/main_window_gui.h"
 #include "editor/main_window_layout.h"
 #include "editor/main_window_print.h"
@@ -235,7 +236,13 @@ void on_report_contents_menu_pressed(GtkButton*, MainWindowGui* gui)
     ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
     int editing = view_canvas_is_editing_anything(canvas);
     int chosen = run_report_contents_menu(session, session->read_only || editing);
-    if (chosen == 2) {
+    if (chosen == 1) {
+        if (image_gui_manage_views(session, canvas)) {
+            view_canvas_notify_view_size_changed(canvas);
+            update_notebook_pages_and_layout_gui(session, view_canvas_get_report_type(canvas),
+                                                 view_canvas_get_report(canvas));
+        }
+    } else if (chosen == 2) {
         gui->show_erased_views = !gui->show_erased_views;
         update_notebook_pages_and_layout_gui(session, view_canvas_get_report_type(canvas),
                                              view_canvas_get_report(canvas));

@@ -1,6 +1,17 @@
 #include "editor/main_window_gui.h"
+#include "editor/drawing_panel.h"
 #include "editor/editor_session.h"
+#include "editor/view_canvas.h"
 #include "editor_test_helpers.h"
+
+#include "foundation/dlist.h"
+#include "model/figure.h"
+#include "model/mark.h"
+#include "model/object_file_io.h"
+#include "model/report.h"
+#include "model/report_type.h"
+#include "model/view.h"
+#include "support/image_fixtures.h"
 
 #include "gui/dialog_test_seam.h"
 #include "support/dialog_seams.h"
@@ -123,12 +134,362 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
     EXPECT_EQ(messages_.messages[2].kind, KV_MESSAGE_KIND_ERROR);
 }
 
-TEST_F(MainWindowTest, APeekedFileClosesWithoutAQuestion)
+TEST_F(MainWindowTest, APeekedFileClosesWithoutAQuestionEvenWhenModified)
 {
     session()->is_modified = 1;
     session()->read_only = 1;
     run_with_closes(1);
     EXPECT_TRUE(messages_.messages.empty());
+}
+
+// The main window on an object file with one report type whose ongoing
+// report shows one view of a photograph; each test drives the window from
+// the main loop and closes it.
+class MainWindowEditingTest : public MainWindowTest {
+protected:
+    void SetUpGtk() override
+    {
+        MainWindowTest::SetUpGtk();
+        gtk_window_set_default_size(GTK_WINDOW(window_), 1000, 750);
+        KvObjectFile* object_file = session()->object_file;
+        type_ = kv_report_type_new(nullptr);
+        type_->ongoing = 1;
+        kv_object_file_add_report_type(object_file, type_);
+        KvImage* image = kvtest::photograph(200, 150, 0x3060A0);
+        kv_object_file_add_image(object_file, image);
+        view_ = kv_view_new();
+        view_->image = image;
+        kv_report_type_add_view(type_, view_);
+        KvReport* report = kv_report_new();
+        kv_report_type_add_report(type_, report);
+        KvViewAppearance* appearance = kv_view_appearance_new(view_);
+        kv_langstr_set_translation(&appearance->name, "en", "Front & <back>");
+        kv_report_add_view_appearance(report, appearance);
+    }
+
+    // Runs the window with `script` called once from its loop; the script
+    // ends by closing the window.
+    void run(std::function<void()> script)
+    {
+        kvtest::call_when_idle([this, script] {
+            gui_ = session()->main_window;
+            script();
+        });
+        run_main_window_gui(session(), GTK_WINDOW(window_));
+        gui_ = nullptr;
+        kvtest::flush_events();
+    }
+
+    ViewCanvas* canvas() { return VIEW_CANVAS(gui_->canvas); }
+    const DrawingPanelChildren* panel() { return drawing_panel_get_children(EDITOR_DRAWING_PANEL(gui_->drawing_panel)); }
+    KvReport* latest() { return kv_report_type_get_latest_report(type_); }
+
+    void show_view_page()
+    {
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(gui_->notebook), 1);
+        ASSERT_TRUE(kvtest::wait_until([&] { return gtk_widget_get_allocated_width(gui_->canvas) > 100; }));
+        kvtest::flush_events();
+    }
+
+    void send(GdkEventType type, double x, double y)
+    {
+        GdkWindow* gdk_window = gtk_widget_get_window(gui_->canvas);
+        GdkEvent* event = gdk_event_new(type);
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
+        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+        if (type == GDK_MOTION_NOTIFY) {
+            event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
+            event->motion.x = x;
+            event->motion.y = y;
+        } else {
+            event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
+            event->button.x = x;
+            event->button.y = y;
+            event->button.button = 1;
+        }
+        gtk_widget_event(gui_->canvas, event);
+        gdk_event_free(event);
+    }
+
+    // Adds a mark and drags a straight line across the middle of the view.
+    void draw_line_mark()
+    {
+        gtk_button_clicked(GTK_BUTTON(gui_->add_mark_button));
+        ASSERT_TRUE(view_canvas_is_editing_mark(canvas()));
+        g_signal_emit_by_name(panel()->tool_picker, "picked", 1);
+        double x = gtk_widget_get_allocated_width(gui_->canvas) / 2.0;
+        double y = gtk_widget_get_allocated_height(gui_->canvas) / 2.0;
+        send(GDK_BUTTON_PRESS, x - 40, y - 20);
+        send(GDK_MOTION_NOTIFY, x, y);
+        send(GDK_MOTION_NOTIFY, x + 40, y + 20);
+        send(GDK_BUTTON_RELEASE, x + 40, y + 20);
+    }
+
+    // Presses "Finish mark" and the finish window's "Finish".
+    void finish_mark()
+    {
+        click_when_shown("Finish mark", "Finish");
+        gtk_button_clicked(GTK_BUTTON(panel()->finish_button));
+    }
+
+    // Clicks the button of the window with that title once it is shown.
+    static void click_when_shown(const char* title, const char* button)
+    {
+        struct Pending {
+            std::string title;
+            std::string button;
+        };
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 20,
+            [](gpointer data) -> gboolean {
+                auto* p = static_cast<Pending*>(data);
+                GtkWidget* window = toplevel_titled(p->title.c_str());
+                if (!window)
+                    return G_SOURCE_CONTINUE;
+                gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, p->button.c_str())));
+                return G_SOURCE_REMOVE;
+            },
+            new Pending{title, button}, [](gpointer data) { delete static_cast<Pending*>(data); });
+    }
+
+    // Opens the report menu as a click does and activates the entry.
+    void choose_from_report_menu(const char* label)
+    {
+        std::string wanted = label;
+        kvtest::call_when_menu_shown([wanted](GtkWidget* menu) {
+            for (GtkWidget* item : kvtest::find_all(menu, [](GtkWidget* w) { return GTK_IS_MENU_ITEM(w); })) {
+                const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+                if (text && wanted == text)
+                    gtk_menu_item_activate(GTK_MENU_ITEM(item));
+            }
+            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+        });
+        kvtest::call_in_click(gui_->report_menu_button,
+                              [&] { gtk_button_clicked(GTK_BUTTON(gui_->report_menu_button)); });
+    }
+
+    static GtkWidget* toplevel_titled(const char* title)
+    {
+        GList* windows = gtk_window_list_toplevels();
+        GtkWidget* found = nullptr;
+        for (GList* l = windows; l; l = l->next) {
+            const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
+            if (t && std::string(t) == title && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+                found = GTK_WIDGET(l->data);
+        }
+        g_list_free(windows);
+        return found;
+    }
+
+    static int count_figures(const KvMarkAppearance* appearance)
+    {
+        int n = 0;
+        KV_DLIST_FOR(figure, appearance->figures_head)
+            n++;
+        return n;
+    }
+
+    double scale()
+    {
+        double value = 0;
+        view_canvas_get_scale_and_scroll_values(canvas(), &value, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+        return value;
+    }
+
+    void release_key(guint keyval)
+    {
+        GdkEvent* event = gdk_event_new(GDK_KEY_RELEASE);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+        event->key.keyval = keyval;
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(window_, "key-release-event", event, &handled);
+        gdk_event_free(event);
+        EXPECT_TRUE(handled);
+    }
+
+    KvReportType* type_ = nullptr;
+    KvView* view_ = nullptr;
+    MainWindowGui* gui_ = nullptr;
+};
+
+TEST_F(MainWindowEditingTest, PagesShowTheTextSheetAndTheViewNamedAsTyped)
+{
+    std::vector<std::string> tabs;
+    bool zoom_shown_on_text_sheet = true;
+    run([&] {
+        GtkNotebook* notebook = GTK_NOTEBOOK(gui_->notebook);
+        for (int i = 0; i < gtk_notebook_get_n_pages(notebook); i++)
+            tabs.emplace_back(gtk_notebook_get_tab_label_text(notebook, gtk_notebook_get_nth_page(notebook, i)));
+        zoom_shown_on_text_sheet = gtk_widget_get_visible(gui_->zoom_column);
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Text sheet", "Front & <back>"}));
+    EXPECT_FALSE(zoom_shown_on_text_sheet);
+}
+
+TEST_F(MainWindowEditingTest, AFinishedMarkIsInTheWorkingReportWithTheNextItemId)
+{
+    session()->object_file->last_item_id = 4;
+    messages_.answer(2);  // "Close without saving"
+    run([&] {
+        show_view_page();
+        EXPECT_TRUE(gtk_widget_get_visible(gui_->view_contents_row));
+        EXPECT_TRUE(gtk_widget_get_sensitive(gui_->add_mark_button));
+        draw_line_mark();
+        EXPECT_TRUE(gtk_widget_get_visible(gui_->drawing_panel_row));
+        EXPECT_FALSE(gtk_widget_get_sensitive(gui_->report_picker));
+        EXPECT_TRUE(gtk_widget_get_sensitive(panel()->undo_button));
+        finish_mark();
+        EXPECT_FALSE(view_canvas_is_editing_mark(canvas()));
+        EXPECT_FALSE(gtk_widget_get_visible(gui_->drawing_panel_row));
+        EXPECT_TRUE(close());
+    });
+    KvViewAppearance* appearance = kv_report_get_view_appearance(latest(), 0);
+    KvMarkAppearance* mark = appearance->mark_appearances_head->next;
+    ASSERT_NE(mark, appearance->mark_appearances_tail);
+    EXPECT_EQ(mark->mark->item_id, 5);
+    EXPECT_EQ(mark->color, 0xFF0000u);
+    EXPECT_EQ(count_figures(mark), 1);
+    EXPECT_EQ(session()->object_file->last_item_id, 5);
+    EXPECT_EQ(session()->is_modified, 1);
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].title, "Save before closing?");
+}
+
+TEST_F(MainWindowEditingTest, UndoTakesTheLineBackAndAnEmptyNewMarkDisappears)
+{
+    run([&] {
+        show_view_page();
+        draw_line_mark();
+        gtk_button_clicked(GTK_BUTTON(panel()->undo_button));
+        EXPECT_FALSE(gtk_widget_get_sensitive(panel()->undo_button));
+        EXPECT_TRUE(gtk_widget_get_sensitive(panel()->redo_button));
+        gtk_button_clicked(GTK_BUTTON(panel()->redo_button));
+        gtk_button_clicked(GTK_BUTTON(panel()->undo_button));
+        finish_mark();
+        EXPECT_TRUE(close());
+    });
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].text,
+              "Since the mark was empty (had no graphical elements or text) it was erased from the object file.");
+    KvViewAppearance* appearance = kv_report_get_view_appearance(latest(), 0);
+    EXPECT_EQ(appearance->mark_appearances_head->next, appearance->mark_appearances_tail);
+    EXPECT_EQ(view_->marks_head->next, view_->marks_tail);
+    EXPECT_EQ(session()->is_modified, 0);
+}
+
+TEST_F(MainWindowEditingTest, SwitchingTabsWhileDrawingTurnsBackAndNamesTheMark)
+{
+    messages_.answer(GTK_RESPONSE_CLOSE);  // the tab notice
+    messages_.answer(GTK_RESPONSE_CLOSE);  // the refused close
+    messages_.answer(GTK_RESPONSE_YES);    // "Do you really want to cancel this mark?"
+    int page_after = -1;
+    int close_refusals = 0;
+    run([&] {
+        show_view_page();
+        draw_line_mark();
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(gui_->notebook), 0);
+        EXPECT_TRUE(kvtest::wait_until([&] { return !messages_.messages.empty(); }));
+        page_after = gtk_notebook_get_current_page(GTK_NOTEBOOK(gui_->notebook));
+        EXPECT_TRUE(close());
+        close_refusals = session()->main_window != nullptr;
+        gtk_button_clicked(GTK_BUTTON(panel()->cancel_button));
+        EXPECT_FALSE(view_canvas_is_editing_mark(canvas()));
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(page_after, 1);
+    EXPECT_EQ(close_refusals, 1);
+    ASSERT_EQ(messages_.messages.size(), 3u);
+    EXPECT_EQ(messages_.messages[0].text, "You cannot switch tab while drawing. Please finish the mark first.");
+    EXPECT_EQ(messages_.messages[1].text, "Please finish the mark before closing the object file.");
+    EXPECT_EQ(messages_.messages[2].text, "Do you really want to cancel this mark?");
+    KvViewAppearance* appearance = kv_report_get_view_appearance(latest(), 0);
+    EXPECT_EQ(appearance->mark_appearances_head->next, appearance->mark_appearances_tail);
+}
+
+TEST_F(MainWindowEditingTest, HoldingPlusZoomsInOnce)
+{
+    std::vector<double> scales;
+    run([&] {
+        show_view_page();
+        scales.push_back(scale());
+        kvtest::press_key(window_, GDK_KEY_plus);
+        scales.push_back(scale());
+        kvtest::press_key(window_, GDK_KEY_plus);
+        scales.push_back(scale());
+        release_key(GDK_KEY_plus);
+        kvtest::press_key(window_, GDK_KEY_plus);
+        scales.push_back(scale());
+        EXPECT_TRUE(close());
+    });
+    ASSERT_EQ(scales.size(), 4u);
+    EXPECT_GT(scales[1], scales[0]);
+    EXPECT_EQ(scales[2], scales[1]);
+    EXPECT_GT(scales[3], scales[2]);
+}
+
+TEST_F(MainWindowEditingTest, FinishAndLockThenANewReportCarriesTheMarksForward)
+{
+    KvReport* first = latest();
+    std::string info;
+    bool add_mark_shown = true;
+    bool add_mark_back = false;
+    messages_.answer(GTK_RESPONSE_YES);  // to locking
+    messages_.answer(2);                 // then "Close without saving"
+    run([&] {
+        show_view_page();
+        draw_line_mark();
+        finish_mark();
+        choose_from_report_menu("Finish and lock report");
+        info = gtk_label_get_text(GTK_LABEL(gui_->info_label));
+        add_mark_shown = gtk_widget_get_visible(gui_->view_contents_row);
+        click_when_shown("Report details", "OK");
+        choose_from_report_menu("New report");
+        add_mark_back = gtk_widget_get_visible(gui_->view_contents_row) &&
+                        gtk_widget_get_sensitive(gui_->add_mark_button);
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(info, "The selected report is locked. To make changes, first start a new report.");
+    EXPECT_FALSE(add_mark_shown);
+    EXPECT_TRUE(add_mark_back);
+    ASSERT_GE(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].text,
+              "Locking the report makes all your changes permanent. Do you really want to lock the ongoing report?");
+    EXPECT_EQ(type_->ongoing, 1);
+    KvReport* second = latest();
+    ASSERT_NE(second, first);
+    KvMarkAppearance* carried = kv_report_get_view_appearance(second, 0)->mark_appearances_head->next;
+    KvMarkAppearance* original = kv_report_get_view_appearance(first, 0)->mark_appearances_head->next;
+    ASSERT_NE(carried->next, nullptr);
+    EXPECT_EQ(carried->mark, original->mark);
+    EXPECT_EQ(count_figures(carried), 1);
+}
+
+TEST_F(MainWindowEditingTest, ASavedFileReadsBackWithTheMark)
+{
+    session()->is_new = 1;
+    messages_.answer(1);  // "Save"
+    messages_.answer(3);  // "Save to workspace"
+    run([&] {
+        show_view_page();
+        draw_line_mark();
+        finish_mark();
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(session()->is_modified, 0);
+    KvObjectFile* read = kv_object_file_io_read(workspace_path("OBJ-1").c_str());
+    ASSERT_NE(read, nullptr) << kv_error_get();
+    KvReportType* type = kv_object_file_get_report_type(read, 0);
+    ASSERT_NE(type, nullptr);
+    KvViewAppearance* appearance = kv_report_get_view_appearance(kv_report_type_get_latest_report(type), 0);
+    ASSERT_NE(appearance, nullptr);
+    KvMarkAppearance* mark = appearance->mark_appearances_head->next;
+    ASSERT_NE(mark, appearance->mark_appearances_tail);
+    EXPECT_EQ(mark->mark->item_id, 1);
+    EXPECT_EQ(count_figures(mark), 1);
+    EXPECT_EQ(read->last_item_id, 1);
+    kv_object_file_destroy(read);
 }
 
 }  // namespace
