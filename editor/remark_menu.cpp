@@ -1,5 +1,6 @@
 #include "editor/remark_menu.h"
 
+#include "editor/codeset_gui.h"
 #include "editor/multiple_codes_gui.h"
 #include "editor/remark_menu_entries.h"
 #include "foundation/dlist.h"
@@ -121,7 +122,7 @@ void build_menu(RemarkMenu* m)
                                                        command, m);
     }
     kv_gui_menu_append_separator(m->menu);
-    kv_gui_menu_append_item_with_activate_callback(m->menu, "Included remark codesets...", GINT_TO_POINTER(3), 1,
+    kv_gui_menu_append_item_with_activate_callback(m->menu, "Included remark codesets...", GINT_TO_POINTER(3), 0,
                                                    command, m);
 }
 
@@ -197,6 +198,8 @@ KvRemarkList* run_remark_menu(EditorSession* session, KvMarkAppearance* appearan
         m.result = run_multiple_codes_dialog(session, appearance);
         break;
     case Choice::codesets:
+        run_codeset_dialog(session);
+        break;
     case Choice::none:
         break;
     }

@@ -3,6 +3,7 @@
 #include "editor/bar_drawing.h"
 #include "editor/remark_menu.h"
 #include "editor/remark_menu_entries.h"
+#include "editor/text_dialog.h"
 #include "editor/tool_bar.h"
 
 struct _ToolPicker {
@@ -40,13 +41,25 @@ int pick_remarks(ToolPicker* picker)
     return 1;
 }
 
+// Asks for the text a text tag will carry; 0 when cancelled.
+int pick_text(ToolPicker* picker)
+{
+    char* text = run_text_dialog(picker->session);
+    if (!text)
+        return 0;
+    g_free(picker->selected_text);
+    picker->selected_text = text;
+    return 1;
+}
+
 void on_bar_picked(GtkWidget*, int tool, ToolPicker* picker)
 {
+    // A cancelled question keeps the previous tool, codes and text.
     if (tool == remark_tag_tool && !pick_remarks(picker))
         return;
-    // A text tag is placed only with the text it shows; without a way to ask
-    // for it here, this pick leaves the active tool as it is.
-    if (tool == text_tag_tool || tool < 0)
+    if (tool == text_tag_tool && !pick_text(picker))
+        return;
+    if (tool < 0)
         return;
     g_signal_emit(picker, picked_signal, 0, tool);
 }

@@ -17,6 +17,7 @@
 #include "support/gtk_test_support.h"
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
+#include "canvas_event_helpers.h"
 #include "view_painter_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -125,26 +126,7 @@ protected:
 
     void send(GdkEventType type, double x, double y, guint button = 1)
     {
-        GdkEvent* event = gdk_event_new(type);
-        GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(canvas));
-        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
-        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->motion.x = x;
-            event->motion.y = y;
-        } else if (type == GDK_ENTER_NOTIFY || type == GDK_LEAVE_NOTIFY) {
-            event->crossing.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->crossing.x = x;
-            event->crossing.y = y;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->button.x = x;
-            event->button.y = y;
-            event->button.button = button;
-        }
-        gtk_widget_event(GTK_WIDGET(canvas), event);
-        gdk_event_free(event);
+        kvtest::send_pointer_event(GTK_WIDGET(canvas), type, x, y, button);
     }
 
     void scroll(GdkScrollDirection direction)

@@ -1,0 +1,21 @@
+#pragma once
+
+// The Editor's object-file menu and the "Configure object file" window that
+// leads to the windows changing the object file's settings.
+
+struct EditorSession;
+struct MainWindowGui;
+
+// The entries of the object-file menu, as run_object_file_menu returns them.
+enum ObjectFileMenuEntry {
+    OBJECT_FILE_MENU_NONE = 0,
+    OBJECT_FILE_MENU_CLOSE = 1,
+    OBJECT_FILE_MENU_SAVE = 2,
+    OBJECT_FILE_MENU_MANAGE_IMAGES = 3,
+    OBJECT_FILE_MENU_CONFIGURE = 4,
+};
+
+// Pops up the menu at the pointer; the chosen entry, 0 when none.
+int run_object_file_menu(EditorSession* session);
+// Runs the "Configure object file" window until it is closed.
+void object_file_gui_configure(EditorSession* session, MainWindowGui* main_window);

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the tag, ID, hand, eraser and teleporter tools share: the hover
+// position that their ghosts follow, and the steps every tool takes after
+// it changed the edited mark.
+
+#include "editor/editor_session.h"
+#include "editor/view_canvas.h"
+
+struct KvView;
+
+// The pointer's view position while it is over the canvas; x is -1 when
+// it is not (or since the last click).
+struct ToolHover {
+    double x;
+    double y;
+};
+
+void tool_hover_init(ToolHover* hover);
+void tool_hover_move(ToolHover* hover, ViewCanvas* canvas, double view_x, double view_y);
+void tool_hover_leave(ToolHover* hover, ViewCanvas* canvas);
+bool tool_hover_is_shown(const ToolHover* hover);
+// The device coordinate of a view coordinate at the given scale and scroll.
+double tool_to_device(double view_x, double scale, int scroll_x);
+
+// The view of the canvas's view appearance, or NULL.
+KvView* tool_shown_view(ViewCanvas* canvas);
+// After a change to the edited mark: the history buttons are updated, the
+// view contents changed and the overlay redrawn.
+void tool_change_done(EditorSession* session, ViewCanvas* canvas);
