@@ -9,6 +9,7 @@
 #include "editor/main_window_print.h"
 #include "editor/main_window_private.h"
 #include "editor/report_gui.h"
+#include "editor/teleporter_tool.h"
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
@@ -253,7 +254,15 @@ void on_report_contents_menu_pressed(GtkButton*, MainWindowGui* gui)
 
 void on_object_file_menu_clicked(GtkButton*, MainWindowGui*) {}
 
-void teleport(MainWindowGui*) {}
+void teleport(MainWindowGui* gui)
+{
+    ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+    if (!view_canvas_has_view(canvas) || view_canvas_is_view_summary_mode_active(canvas))
+        return;
+    gtk_widget_show(gui->shade);
+    teleporter_dropdown_run(gui->session, GTK_WINDOW(gui->window), canvas);
+    gtk_widget_hide(gui->shade);
+}
 
 void on_report_type_picked(GtkWidget*, gpointer report_type, MainWindowGui* gui)
 {
