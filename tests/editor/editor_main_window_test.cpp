@@ -2,9 +2,12 @@
 #include "editor/drawing_panel.h"
 #include "editor/editor_session.h"
 #include "editor/view_canvas.h"
+#include "canvas_event_helpers.h"
 #include "editor_test_helpers.h"
+#include "remark_gui_test_helpers.h"
 
 #include "foundation/dlist.h"
+#include "model/codeset.h"
 #include "model/figure.h"
 #include "model/mark.h"
 #include "model/object_file_io.h"
@@ -31,22 +34,16 @@ using Buttons = std::vector<std::pair<std::string, int>>;
 
 // The main window run in a window of the test, closed by the test as by
 // the window's close button.
-class MainWindowTest : public kvtest::WorkspaceSessionTest {
+class MainWindowTest : public editortest::RemarkGuiTest {
 protected:
-    void SetUpGtk() override
-    {
-        WorkspaceSessionTest::SetUpGtk();
-        window_ = new_window();
-        gtk_widget_show(window_);
-    }
 
     // Sends the window a delete event; true when a handler took it.
     bool close()
     {
         GdkEvent* event = gdk_event_new(GDK_DELETE);
-        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
         gboolean handled = FALSE;
-        g_signal_emit_by_name(window_, "delete-event", event, &handled);
+        g_signal_emit_by_name(window, "delete-event", event, &handled);
         gdk_event_free(event);
         return handled;
     }
@@ -65,11 +62,10 @@ protected:
             });
         };
         close_later(closes);
-        run_main_window_gui(session(), GTK_WINDOW(window_));
+        run_main_window_gui(session(), GTK_WINDOW(window));
         kvtest::flush_events();
     }
 
-    GtkWidget* window_ = nullptr;
     int running_at_close_ = 0;
     kvtest::MessageSeam messages_;
     kvtest::FileDialogSeam files_;
@@ -78,13 +74,13 @@ protected:
 TEST_F(MainWindowTest, ShowsTheObjectIdInTheTitleAndAnUnchangedFileClosesAtOnce)
 {
     std::string title;
-    kvtest::call_when_idle([&] { title = gtk_window_get_title(GTK_WINDOW(window_)); });
+    kvtest::call_when_idle([&] { title = gtk_window_get_title(GTK_WINDOW(window)); });
     run_with_closes(1);
     EXPECT_EQ(title, "OBJ-1 - Kavelstrom Editor 3.2.3");
     EXPECT_TRUE(messages_.messages.empty());
     EXPECT_EQ(session()->main_window, nullptr);
     // The content goes with the run; the window stays for start-up.
-    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window_)), nullptr);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(window)), nullptr);
 }
 
 TEST_F(MainWindowTest, AChangedFileAsksAndCancelKeepsTheWindow)
@@ -150,7 +146,7 @@ protected:
     void SetUpGtk() override
     {
         MainWindowTest::SetUpGtk();
-        gtk_window_set_default_size(GTK_WINDOW(window_), 1000, 750);
+        gtk_window_resize(GTK_WINDOW(window), 1000, 750);
         KvObjectFile* object_file = session()->object_file;
         type_ = kv_report_type_new(nullptr);
         type_->ongoing = 1;
@@ -175,7 +171,7 @@ protected:
             gui_ = session()->main_window;
             script();
         });
-        run_main_window_gui(session(), GTK_WINDOW(window_));
+        run_main_window_gui(session(), GTK_WINDOW(window));
         gui_ = nullptr;
         kvtest::flush_events();
     }
@@ -191,26 +187,6 @@ protected:
         kvtest::flush_events();
     }
 
-    void send(GdkEventType type, double x, double y)
-    {
-        GdkWindow* gdk_window = gtk_widget_get_window(gui_->canvas);
-        GdkEvent* event = gdk_event_new(type);
-        GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(gdk_window));
-        gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-        if (type == GDK_MOTION_NOTIFY) {
-            event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->motion.x = x;
-            event->motion.y = y;
-        } else {
-            event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
-            event->button.x = x;
-            event->button.y = y;
-            event->button.button = 1;
-        }
-        gtk_widget_event(gui_->canvas, event);
-        gdk_event_free(event);
-    }
-
     // Adds a mark and drags a straight line across the middle of the view.
     void draw_line_mark()
     {
@@ -219,37 +195,17 @@ protected:
         g_signal_emit_by_name(panel()->tool_picker, "picked", 1);
         double x = gtk_widget_get_allocated_width(gui_->canvas) / 2.0;
         double y = gtk_widget_get_allocated_height(gui_->canvas) / 2.0;
-        send(GDK_BUTTON_PRESS, x - 40, y - 20);
-        send(GDK_MOTION_NOTIFY, x, y);
-        send(GDK_MOTION_NOTIFY, x + 40, y + 20);
-        send(GDK_BUTTON_RELEASE, x + 40, y + 20);
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_PRESS, x - 40, y - 20);
+        kvtest::send_pointer_event(gui_->canvas, GDK_MOTION_NOTIFY, x, y);
+        kvtest::send_pointer_event(gui_->canvas, GDK_MOTION_NOTIFY, x + 40, y + 20);
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_RELEASE, x + 40, y + 20);
     }
 
     // Presses "Finish mark" and the finish window's "Finish".
     void finish_mark()
     {
-        click_when_shown("Finish mark", "Finish");
+        when_window("Finish mark", [](GtkWidget* w) { click(w, "Finish"); });
         gtk_button_clicked(GTK_BUTTON(panel()->finish_button));
-    }
-
-    // Clicks the button of the window with that title once it is shown.
-    static void click_when_shown(const char* title, const char* button)
-    {
-        struct Pending {
-            std::string title;
-            std::string button;
-        };
-        g_timeout_add_full(
-            G_PRIORITY_DEFAULT, 20,
-            [](gpointer data) -> gboolean {
-                auto* p = static_cast<Pending*>(data);
-                GtkWidget* window = toplevel_titled(p->title.c_str());
-                if (!window)
-                    return G_SOURCE_CONTINUE;
-                gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, p->button.c_str())));
-                return G_SOURCE_REMOVE;
-            },
-            new Pending{title, button}, [](gpointer data) { delete static_cast<Pending*>(data); });
     }
 
     // Opens the report menu as a click does and activates the entry.
@@ -257,28 +213,10 @@ protected:
     {
         std::string wanted = label;
         kvtest::call_when_menu_shown([wanted](GtkWidget* menu) {
-            for (GtkWidget* item : kvtest::find_all(menu, [](GtkWidget* w) { return GTK_IS_MENU_ITEM(w); })) {
-                const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(item));
-                if (text && wanted == text)
-                    gtk_menu_item_activate(GTK_MENU_ITEM(item));
-            }
-            gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+            editortest::activate_in_menu(menu, editortest::item_labelled(menu, wanted.c_str()));
         });
         kvtest::call_in_click(gui_->report_menu_button,
                               [&] { gtk_button_clicked(GTK_BUTTON(gui_->report_menu_button)); });
-    }
-
-    static GtkWidget* toplevel_titled(const char* title)
-    {
-        GList* windows = gtk_window_list_toplevels();
-        GtkWidget* found = nullptr;
-        for (GList* l = windows; l; l = l->next) {
-            const char* t = gtk_window_get_title(GTK_WINDOW(l->data));
-            if (t && std::string(t) == title && gtk_widget_get_visible(GTK_WIDGET(l->data)))
-                found = GTK_WIDGET(l->data);
-        }
-        g_list_free(windows);
-        return found;
     }
 
     static int count_figures(const KvMarkAppearance* appearance)
@@ -300,10 +238,10 @@ protected:
     void release_key(guint keyval)
     {
         GdkEvent* event = gdk_event_new(GDK_KEY_RELEASE);
-        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window_)));
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
         event->key.keyval = keyval;
         gboolean handled = FALSE;
-        g_signal_emit_by_name(window_, "key-release-event", event, &handled);
+        g_signal_emit_by_name(window, "key-release-event", event, &handled);
         gdk_event_free(event);
         EXPECT_TRUE(handled);
     }
@@ -355,6 +293,52 @@ TEST_F(MainWindowEditingTest, AFinishedMarkIsInTheWorkingReportWithTheNextItemId
     EXPECT_EQ(session()->is_modified, 1);
     ASSERT_EQ(messages_.messages.size(), 1u);
     EXPECT_EQ(messages_.messages[0].title, "Save before closing?");
+}
+
+TEST_F(MainWindowEditingTest, RemarkCodesOfAFinishedMarkEnterTheFileWithTheCodesetsTranslations)
+{
+    KvObjectFile* object_file = session()->object_file;
+    for (auto texts : {std::pair{"sv", "spricka"}, std::pair{"it", "crepa"}}) {
+        KvCodeset* codeset = kv_codeset_new();
+        kv_remark_list_add_remark_last(codeset->remarks, kvtest::remark_of("C1", {{"en", "crack"}, texts}));
+        kv_object_file_add_codeset(object_file, codeset);
+    }
+    messages_.answer(GTK_RESPONSE_CLOSE);  // the codesets notice
+    messages_.answer(2);                   // "Close without saving"
+    run([&] {
+        show_view_page();
+        draw_line_mark();
+        kvtest::call_when_menu_shown([](GtkWidget* menu) {
+            GtkWidget* chosen = nullptr;
+            for (GtkWidget* item : editortest::menu_items(menu)) {
+                const char* label = GTK_IS_SEPARATOR_MENU_ITEM(item) ? nullptr
+                                                                      : gtk_menu_item_get_label(GTK_MENU_ITEM(item));
+                if (label && g_str_has_prefix(label, "C1. "))
+                    chosen = item;
+            }
+            ASSERT_NE(chosen, nullptr);
+            editortest::activate_in_menu(menu, chosen);
+        });
+        kvtest::call_in_click(window, [&] {
+            g_signal_emit_by_name(gtk_bin_get_child(GTK_BIN(panel()->tool_picker)), "picked", 8);
+        });
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_PRESS, 300, 300);
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_RELEASE, 300, 300);
+        finish_mark();
+        EXPECT_TRUE(close());
+    });
+    KvMarkAppearance* mark = kv_report_get_view_appearance(latest(), 0)->mark_appearances_head->next;
+    ASSERT_NE(mark->next, nullptr);
+    EXPECT_EQ(mark->mark->item_id, 1);
+    EXPECT_TRUE(kv_mark_appearance_has_remark_code(mark, "C1"));
+    KvRemark* remark = kv_remark_list_get_remark_for_code(object_file->remarks, "C1");
+    ASSERT_NE(remark, nullptr);
+    kvtest::LangstrPtr expected(kvtest::langstr_of({{"en", "crack"}, {"sv", "spricka"}, {"it", "crepa"}}));
+    EXPECT_EQ(kvtest::dump(remark->description), kvtest::dump(expected.get()));
+    ASSERT_EQ(messages_.messages.size(), 2u);
+    EXPECT_EQ(messages_.messages[0].text,
+              "For your information: The following remark codes have translations into additional languages in "
+              "included codesets, and these translations were automatically added to the report.\n\nC1");
 }
 
 TEST_F(MainWindowEditingTest, UndoTakesTheLineBackAndAnEmptyNewMarkDisappears)
@@ -414,12 +398,12 @@ TEST_F(MainWindowEditingTest, HoldingPlusZoomsInOnce)
     run([&] {
         show_view_page();
         scales.push_back(scale());
-        kvtest::press_key(window_, GDK_KEY_plus);
+        kvtest::press_key(window, GDK_KEY_plus);
         scales.push_back(scale());
-        kvtest::press_key(window_, GDK_KEY_plus);
+        kvtest::press_key(window, GDK_KEY_plus);
         scales.push_back(scale());
         release_key(GDK_KEY_plus);
-        kvtest::press_key(window_, GDK_KEY_plus);
+        kvtest::press_key(window, GDK_KEY_plus);
         scales.push_back(scale());
         EXPECT_TRUE(close());
     });
@@ -444,7 +428,7 @@ TEST_F(MainWindowEditingTest, FinishAndLockThenANewReportCarriesTheMarksForward)
         choose_from_report_menu("Finish and lock report");
         info = gtk_label_get_text(GTK_LABEL(gui_->info_label));
         add_mark_shown = gtk_widget_get_visible(gui_->view_contents_row);
-        click_when_shown("Report details", "OK");
+        when_window("Report details", [](GtkWidget* w) { click(w, "OK"); });
         choose_from_report_menu("New report");
         add_mark_back = gtk_widget_get_visible(gui_->view_contents_row) &&
                         gtk_widget_get_sensitive(gui_->add_mark_button);
