@@ -275,7 +275,7 @@ TEST_F(MainWindowEditingTest, AFinishedMarkIsInTheWorkingReportWithTheNextItemId
         EXPECT_TRUE(gtk_widget_get_visible(gui_->view_contents_row));
         EXPECT_TRUE(gtk_widget_get_sensitive(gui_->add_mark_button));
         draw_line_mark();
-        EXPECT_TRUE(gtk_widget_get_visible(gui_->drawing_panel_row));
+        EXPECT_TRUE(kvtest::wait_until([&] { return gtk_widget_get_mapped(panel()->finish_button); }));
         EXPECT_FALSE(gtk_widget_get_sensitive(gui_->report_picker));
         EXPECT_TRUE(gtk_widget_get_sensitive(panel()->undo_button));
         finish_mark();
