@@ -17,15 +17,28 @@
 
 namespace {
 
+// 1 when the langstr holds the text in that language.
+bool holds(const KvLangstr* langstr, const KvLangstr* translation)
+{
+    for (const KvLangstr* node = langstr; node; node = node->next) {
+        if (strcmp(node->language, translation->language) == 0 && strcmp(node->text, translation->text) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Sets every translation of the description of the list's remark with the
-// remark's code into `locked`, when the two descriptions merge.
+// remark's code into `locked`, when the two descriptions merge. Only the
+// texts the remark's description holds can be locked in its editor.
 void lock_translations_of(KvLangstr** locked, const KvRemarkList* list, const KvRemark* remark)
 {
     const KvRemark* other = kv_remark_list_get_remark_for_code(list, remark->code);
     if (!other || !kv_langstr_is_mergeable(other->description, remark->description))
         return;
-    for (const KvLangstr* node = other->description; node; node = node->next)
-        kv_langstr_set_translation(locked, node->language, node->text);
+    for (const KvLangstr* node = other->description; node; node = node->next) {
+        if (holds(remark->description, node))
+            kv_langstr_set_translation(locked, node->language, node->text);
+    }
 }
 
 }  // namespace

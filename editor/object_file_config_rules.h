@@ -37,7 +37,8 @@ const KvReport* latest_locked_report(const KvReportType* report_type);
 // The translations of the remark's description that its edit may not
 // change: those of the remarks with its code in each report type's latest
 // locked report and in each included codeset whose descriptions merge with
-// the remark's. New; NULL when there are none.
+// the remark's, as far as the remark's description holds them. New; NULL
+// when there are none.
 KvLangstr* gather_locked_translations(const KvObjectFile* object_file, const KvRemark* remark);
 
 // The list text of a live remark: "<code>. <description>" in the preferred

@@ -3,6 +3,8 @@
 // The Editor's object-file menu and the "Configure object file" window that
 // leads to the windows changing the object file's settings.
 
+#include <span>
+
 struct EditorSession;
 struct MainWindowGui;
 
@@ -15,6 +17,14 @@ enum ObjectFileMenuEntry {
     OBJECT_FILE_MENU_CONFIGURE = 4,
 };
 
+struct ObjectFileMenuItem {
+    int number;
+    const char* label;
+    bool separator_after;
+};
+
+// The entries in menu order.
+std::span<const ObjectFileMenuItem> object_file_menu_items(void);
 // Pops up the menu at the pointer; the chosen entry, 0 when none.
 int run_object_file_menu(EditorSession* session);
 // Runs the "Configure object file" window until it is closed.

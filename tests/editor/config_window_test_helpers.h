@@ -10,7 +10,9 @@
 #include "editor_test_helpers.h"
 #include "foundation/gui_hooks.h"
 #include "foundation/settings.h"
+#include "gui/langstr_editor.h"
 #include "gui/message.h"
+#include "gui/spacifying_entry.h"
 #include "model/object_file_test_helpers.h"
 #include "support/gtk_test_support.h"
 
@@ -86,6 +88,25 @@ inline void click(GtkWidget* window, const char* label)
     GtkWidget* button = button_labelled(window, label);
     ASSERT_NE(button, nullptr) << label;
     gtk_button_clicked(GTK_BUTTON(button));
+}
+
+// Answers the multilingual text window that runs next: checks its title,
+// types `text` (Latin-1) into its first row and presses OK, or presses
+// Cancel when `text` is NULL.
+inline void answer_langstr_window(KvWindowStack* stack, const char* title, const char* text)
+{
+    act_on_window(stack, [title, text](GtkWidget* window) {
+        EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), title);
+        if (!text) {
+            click(window, "Cancel");
+            return;
+        }
+        auto editors = find_all(window, [](GtkWidget* w) { return KV_IS_LANGSTR_EDITOR(w); });
+        ASSERT_EQ(editors.size(), 1u);
+        LangstrEditorRow* row = KV_LANGSTR_EDITOR(editors[0])->rows_head->next;
+        kv_spacifying_entry_set_text(KV_SPACIFYING_ENTRY(row->text_widget), text);
+        click(window, "OK");
+    });
 }
 
 // The one tree view under `root`.
