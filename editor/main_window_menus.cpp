@@ -8,6 +8,7 @@
 #include "editor/main_window_layout.h"
 #include "editor/main_window_print.h"
 #include "editor/main_window_private.h"
+#include "editor/object_file_menu.h"
 #include "editor/report_gui.h"
 #include "editor/teleporter_tool.h"
 #include "foundation/convert.h"
@@ -252,7 +253,27 @@ void on_report_contents_menu_pressed(GtkButton*, MainWindowGui* gui)
     }
 }
 
-void on_object_file_menu_clicked(GtkButton*, MainWindowGui*) {}
+void on_object_file_menu_clicked(GtkButton*, MainWindowGui* gui)
+{
+    EditorSession* session = gui->session;
+    switch (run_object_file_menu(session)) {
+    case OBJECT_FILE_MENU_CLOSE:
+        try_to_close_object_file(session);
+        break;
+    case OBJECT_FILE_MENU_SAVE:
+        save_object_file(session);
+        break;
+    case OBJECT_FILE_MENU_MANAGE_IMAGES:
+        if (image_gui_manage_images(session))
+            layout_gui(session);
+        break;
+    case OBJECT_FILE_MENU_CONFIGURE:
+        object_file_gui_configure(session, gui);
+        break;
+    default:
+        break;
+    }
+}
 
 void teleport(MainWindowGui* gui)
 {
