@@ -1,4 +1,5 @@
 #include "editor/main_window_gui.h"
+#include "editor/closeup_editing.h"
 #include "editor/drawing_panel.h"
 #include "editor/editor_session.h"
 #include "editor/view_canvas.h"
@@ -7,6 +8,7 @@
 #include "remark_gui_test_helpers.h"
 
 #include "foundation/dlist.h"
+#include "model/closeup.h"
 #include "model/codeset.h"
 #include "model/figure.h"
 #include "model/mark.h"
@@ -474,6 +476,82 @@ TEST_F(MainWindowEditingTest, ASavedFileReadsBackWithTheMark)
     EXPECT_EQ(count_figures(mark), 1);
     EXPECT_EQ(read->last_item_id, 1);
     kv_object_file_destroy(read);
+}
+
+// Drags a close-up's frame over the view with the close-up tool.
+void drag_closeup(GtkWidget* canvas, double dx, double dy)
+{
+    double x = gtk_widget_get_allocated_width(canvas) / 2.0;
+    double y = gtk_widget_get_allocated_height(canvas) / 2.0;
+    kvtest::send_pointer_event(canvas, GDK_BUTTON_PRESS, x, y);
+    kvtest::send_pointer_event(canvas, GDK_MOTION_NOTIFY, x + dx, y + dy);
+    kvtest::send_pointer_event(canvas, GDK_BUTTON_RELEASE, x + dx, y + dy);
+}
+
+TEST_F(MainWindowEditingTest, AFinishedCloseUpKeepsItsFrameAndTakesTheNextItemId)
+{
+    session()->object_file->last_item_id = 2;
+    messages_.answer(2);  // "Close without saving"
+    bool finish_sensitive_before = true;
+    bool finish_sensitive_after = false;
+    run([&] {
+        show_view_page();
+        gtk_button_clicked(GTK_BUTTON(gui_->add_closeup_button));
+        EXPECT_TRUE(view_canvas_is_editing_closeup(canvas()));
+        EXPECT_TRUE(kvtest::wait_until([&] { return gtk_widget_get_mapped(gui_->finish_closeup_button); }));
+        finish_sensitive_before = gtk_widget_get_sensitive(gui_->finish_closeup_button);
+        drag_closeup(gui_->canvas, 60, 40);
+        finish_sensitive_after = gtk_widget_get_sensitive(gui_->finish_closeup_button);
+        when_window("Finish close-up", [](GtkWidget* w) { click(w, "Finish"); });
+        gtk_button_clicked(GTK_BUTTON(gui_->finish_closeup_button));
+        EXPECT_FALSE(view_canvas_is_editing_closeup(canvas()));
+        EXPECT_TRUE(close());
+    });
+    EXPECT_FALSE(finish_sensitive_before);
+    EXPECT_TRUE(finish_sensitive_after);
+    KvViewAppearance* appearance = kv_report_get_view_appearance(latest(), 0);
+    KvCloseup* closeup = appearance->closeups_head->next;
+    ASSERT_NE(closeup, appearance->closeups_tail);
+    EXPECT_EQ(closeup->item_id, 3);
+    EXPECT_GT(closeup->width, 0);
+    EXPECT_GT(closeup->height, 0);
+    EXPECT_EQ(session()->object_file->last_item_id, 3);
+    EXPECT_EQ(session()->is_modified, 1);
+}
+
+TEST_F(MainWindowEditingTest, ACancelledNewCloseUpGoesAndAChangedOneGetsItsFrameBack)
+{
+    KvViewAppearance* appearance = kv_report_get_view_appearance(latest(), 0);
+    KvCloseup* old = kv_closeup_new();
+    old->item_id = 1;
+    old->x = 10;
+    old->y = 20;
+    old->width = 30;
+    old->height = 40;
+    kv_view_appearance_add_closeup(appearance, old);
+    session()->object_file->last_item_id = 1;
+    messages_.answer(GTK_RESPONSE_YES);
+    messages_.answer(GTK_RESPONSE_YES);
+    run([&] {
+        show_view_page();
+        GtkWidget* cancel = kvtest::button_labelled(gui_->closeup_row, "Cancel");
+        gtk_button_clicked(GTK_BUTTON(gui_->add_closeup_button));
+        drag_closeup(gui_->canvas, 50, 50);
+        gtk_button_clicked(GTK_BUTTON(cancel));
+        EXPECT_FALSE(view_canvas_is_editing_closeup(canvas()));
+        start_editing_closeup(session(), old);
+        drag_closeup(gui_->canvas, -50, 30);
+        gtk_button_clicked(GTK_BUTTON(cancel));
+        EXPECT_FALSE(view_canvas_is_editing_closeup(canvas()));
+        EXPECT_TRUE(close());
+    });
+    ASSERT_EQ(messages_.messages.size(), 2u);
+    EXPECT_EQ(messages_.messages[0].text, "Do you really want to cancel this close-up?");
+    EXPECT_EQ(messages_.messages[1].text, "Do you really want to cancel the changes made to this close-up?");
+    EXPECT_EQ(appearance->closeups_head->next, old);
+    EXPECT_EQ(old->next, appearance->closeups_tail);
+    EXPECT_EQ((std::vector<int>{old->x, old->y, old->width, old->height}), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(session()->is_modified, 0);
 }
 
 }  // namespace
