@@ -15,6 +15,7 @@
 #include "model/object_file_io.h"
 #include "model/report.h"
 #include "model/report_type.h"
+#include "model/text_sheet.h"
 #include "model/view.h"
 #include "support/image_fixtures.h"
 
@@ -551,6 +552,73 @@ TEST_F(MainWindowEditingTest, ACancelledNewCloseUpGoesAndAChangedOneGetsItsFrame
     EXPECT_EQ(appearance->closeups_head->next, old);
     EXPECT_EQ(old->next, appearance->closeups_tail);
     EXPECT_EQ((std::vector<int>{old->x, old->y, old->width, old->height}), (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(session()->is_modified, 0);
+}
+
+// A report's text sheet with one segment holding a text field and a
+// checkbox, for clicks on the text-sheet page.
+class TextSheetClickTest : public MainWindowEditingTest {
+protected:
+    void SetUpGtk() override
+    {
+        MainWindowEditingTest::SetUpGtk();
+        KvTextSheetSegment* segment = kv_text_sheet_segment_new(nullptr);
+        KvTextSheetBlock* block = kv_text_sheet_block_new(nullptr);
+        KvTextSheetRow* row = kv_text_sheet_row_new(kvtest::LangstrPtr(kvtest::langstr("en", "Row")).get());
+        text_ = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_TEXT);
+        kv_langstr_set_translation(&text_->value, "en", "Scratched");
+        checkbox_ = kv_text_sheet_field_new(KV_TEXT_SHEET_FIELD_CHECKBOX);
+        kv_langstr_set_translation(&checkbox_->value, "en", "Dusty");
+        kv_text_sheet_row_add_field(row, text_);
+        kv_text_sheet_row_add_field(row, checkbox_);
+        kv_text_sheet_block_add_row(block, row);
+        kv_text_sheet_segment_add_block(segment, block);
+        kv_text_sheet_add_segment(latest()->text_sheet, segment);
+    }
+
+    // Clicks the middle of a field once the canvas has drawn it.
+    void click_field(KvTextSheetField* field)
+    {
+        ASSERT_TRUE(kvtest::wait_until([&] { return field->rectangle.width > 0; }));
+        double x = field->rectangle.x + field->rectangle.width / 2.0;
+        double y = field->rectangle.y + field->rectangle.height / 2.0;
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_PRESS, x, y);
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_RELEASE, x, y);
+    }
+
+    KvTextSheetField* text_ = nullptr;
+    KvTextSheetField* checkbox_ = nullptr;
+};
+
+TEST_F(TextSheetClickTest, TheOngoingReportTicksACheckbox)
+{
+    messages_.answer(2);  // "Close without saving"
+    run([&] {
+        click_field(checkbox_);
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(checkbox_->selected, 1);
+    EXPECT_EQ(session()->is_modified, 1);
+}
+
+TEST_F(TextSheetClickTest, ALockedReportShowsTheFieldWithTheLockText)
+{
+    type_->ongoing = 0;
+    std::vector<std::string> labels;
+    run([&] {
+        for (KvTextSheetField* field : {text_, checkbox_}) {
+            when_window("Display multilingual text", [&](GtkWidget* w) {
+                labels = kvtest::label_texts(w);
+                gtk_widget_destroy(w);
+            });
+            click_field(field);
+            EXPECT_NE(std::find(labels.begin(), labels.end(), "To make changes, first start a new report."),
+                      labels.end());
+            labels.clear();
+        }
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(checkbox_->selected, 0);
     EXPECT_EQ(session()->is_modified, 0);
 }
 
