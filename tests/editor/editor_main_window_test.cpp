@@ -622,4 +622,84 @@ TEST_F(TextSheetClickTest, ALockedReportShowsTheFieldWithTheLockText)
     EXPECT_EQ(session()->is_modified, 0);
 }
 
+TEST_F(MainWindowEditingTest, ClickingAMarkOpensItsDetailsAndEditMarkEditsIt)
+{
+    KvMark* mark = kv_mark_new();
+    mark->item_id = 7;
+    kv_view_add_mark(view_, mark);
+    KvMarkAppearance* appearance = kv_mark_appearance_new(mark);
+    appearance->color = 0x0000FF;
+    kv_mark_appearance_add_figure(appearance, kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 20}, {180, 130}}));
+    kv_view_appearance_add_mark_appearance(kv_report_get_view_appearance(latest(), 0), appearance);
+    session()->object_file->last_item_id = 7;
+    KvMarkAppearance* edited = nullptr;
+    int panel_color = 0;
+    run([&] {
+        show_view_page();
+        double scale = 0;
+        int scroll_x = 0;
+        int scroll_y = 0;
+        view_canvas_get_scale_and_scroll_values(canvas(), &scale, nullptr, nullptr, &scroll_x, &scroll_y, nullptr,
+                                                nullptr);
+        // The middle of the line, in the canvas's pixels inside its border.
+        double x = 100 * scale - scroll_x + 1;
+        double y = 75 * scale - scroll_y + 1;
+        when_window("Mark details", [](GtkWidget* w) { click(w, "Edit mark"); });
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_PRESS, x, y);
+        kvtest::send_pointer_event(gui_->canvas, GDK_BUTTON_RELEASE, x, y);
+        edited = view_canvas_get_edited_mark_appearance(canvas());
+        panel_color = drawing_panel_get_active_color(EDITOR_DRAWING_PANEL(gui_->drawing_panel));
+        messages_.answer(GTK_RESPONSE_YES);  // cancel the changes
+        gtk_button_clicked(GTK_BUTTON(panel()->cancel_button));
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(edited, appearance);
+    EXPECT_EQ(panel_color, 0x0000FF);
+    EXPECT_EQ(count_figures(appearance), 1);
+    EXPECT_EQ(session()->is_modified, 0);
+}
+
+TEST_F(MainWindowEditingTest, ALeftHandedUserHasTheZoomColumnAtTheLeft)
+{
+    settings()->left_handed = 1;
+    int zoom_column = -1;
+    int margin = -1;
+    run([&] {
+        gtk_container_child_get(GTK_CONTAINER(gui_->grid), gui_->zoom_column, "left-attach", &zoom_column, nullptr);
+        gtk_container_child_get(GTK_CONTAINER(gui_->grid), gui_->margin_space, "left-attach", &margin, nullptr);
+        EXPECT_TRUE(close());
+    });
+    EXPECT_EQ(zoom_column, 0);
+    EXPECT_EQ(margin, 1);
+}
+
+TEST_F(MainWindowEditingTest, ShowErasedViewsAddsStruckThroughPagesOfEarlierReports)
+{
+    // A second report that no longer shows the view.
+    KvReport* second = kv_report_new();
+    kv_report_type_add_report(type_, second);
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    auto tabs = [&] {
+        std::vector<std::string> markups;
+        GtkNotebook* notebook = GTK_NOTEBOOK(gui_->notebook);
+        for (int i = 1; i < gtk_notebook_get_n_pages(notebook); i++) {
+            GtkWidget* label = gtk_notebook_get_tab_label(notebook, gtk_notebook_get_nth_page(notebook, i));
+            markups.emplace_back(gtk_label_get_label(GTK_LABEL(label)));
+        }
+        return markups;
+    };
+    run([&] {
+        before = tabs();
+        kvtest::call_when_menu_shown([](GtkWidget* menu) {
+            editortest::activate_in_menu(menu, editortest::item_labelled(menu, "Show erased views"));
+        });
+        kvtest::call_in_click(window, [&] { g_signal_emit_by_name(gui_->report_contents_menu_button, "pressed"); });
+        after = tabs();
+        EXPECT_TRUE(close());
+    });
+    EXPECT_TRUE(before.empty());
+    EXPECT_EQ(after, (std::vector<std::string>{"<s>Front &amp; &lt;back&gt;</s>"}));
+}
+
 }  // namespace
