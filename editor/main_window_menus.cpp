@@ -216,11 +216,8 @@ int run_report_contents_menu(EditorSession* session, int manage_views_insensitiv
         int value = -2;
         const KvSettings* settings = session->workspace->settings;
         KV_DLIST_FOR(item, gui->view_display_list->items_head) {
-            kv::GStr name(
-                kv_convert_latin1_to_utf8(kv_util_get_langstr_string(settings, item->view_appearance->name)));
             GtkWidget* entry = append(views, "", value--, 0, &chosen);
-            kv::GStr markup(item->earlier ? g_markup_printf_escaped("<s>%s</s>", name ? name.get() : "")
-                                          : g_markup_printf_escaped("%s", name ? name.get() : ""));
+            kv::GStr markup(view_item_markup(settings, item));
             gtk_label_set_markup(GTK_LABEL(gtk_bin_get_child(GTK_BIN(entry))), markup.get());
         }
         GtkWidget* submenu_item = kv_gui_menu_append_item(menu, "Go to view", nullptr, 0);

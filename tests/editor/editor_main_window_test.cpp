@@ -1,5 +1,6 @@
 #include "editor/main_window_gui.h"
 #include "editor/closeup_editing.h"
+#include "editor/mark_editing.h"
 #include "editor/drawing_panel.h"
 #include "editor/editor_session.h"
 #include "editor/view_canvas.h"
@@ -700,6 +701,45 @@ TEST_F(MainWindowEditingTest, ShowErasedViewsAddsStruckThroughPagesOfEarlierRepo
     });
     EXPECT_TRUE(before.empty());
     EXPECT_EQ(after, (std::vector<std::string>{"<s>Front &amp; &lt;back&gt;</s>"}));
+}
+
+TEST_F(MainWindowEditingTest, AnOldMarkFinishedEmptyIsErasedOnlyWhenTheUserAgrees)
+{
+    KvReport* first = latest();
+    KvMark* mark = kv_mark_new();
+    mark->item_id = 1;
+    kv_view_add_mark(view_, mark);
+    KvMarkAppearance* old = kv_mark_appearance_new(mark);
+    kv_mark_appearance_add_figure(old, kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 20}, {180, 130}}));
+    kv_view_appearance_add_mark_appearance(kv_report_get_view_appearance(first, 0), old);
+    KvReport* second = kv_report_new();
+    kv_report_type_add_report(type_, second);
+    KvViewAppearance* view_appearance = kv_view_appearance_new(view_);
+    kv_report_add_view_appearance(second, view_appearance);
+    // Its appearance in the ongoing report has lost everything drawn.
+    KvMarkAppearance* emptied = kv_mark_appearance_new(mark);
+    kv_view_appearance_add_mark_appearance(view_appearance, emptied);
+    session()->object_file->last_item_id = 1;
+    messages_.answer(GTK_RESPONSE_NO);
+    messages_.answer(GTK_RESPONSE_YES);
+    messages_.answer(2);  // "Close without saving"
+    bool editing_after_no = false;
+    run([&] {
+        show_view_page();
+        start_editing_mark(session(), emptied, 0, 0);
+        finish_mark();
+        editing_after_no = view_canvas_is_editing_mark(canvas());
+        finish_mark();
+        EXPECT_FALSE(view_canvas_is_editing_mark(canvas()));
+        EXPECT_TRUE(close());
+    });
+    EXPECT_TRUE(editing_after_no);
+    ASSERT_GE(messages_.messages.size(), 2u);
+    EXPECT_EQ(messages_.messages[0].text,
+              "Do you really want to erase this old mark? It will still be present in the object history.");
+    EXPECT_EQ(view_appearance->mark_appearances_head->next, view_appearance->mark_appearances_tail);
+    EXPECT_EQ(view_->marks_head->next, mark);
+    EXPECT_EQ(session()->is_modified, 1);
 }
 
 }  // namespace
