@@ -42,9 +42,9 @@ GtkWidget* append(GtkWidget* menu, const char* label, int value, int insensitive
 void print_report(MainWindowGui* gui)
 {
     EditorSession* session = gui->session;
-    if (!kv_util_assert_enough_disk_space_for_printing(session->window_stack))
-        return;
     ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+    if (!view_canvas_get_report(canvas) || !kv_util_assert_enough_disk_space_for_printing(session->window_stack))
+        return;
     PrintDisplayChoices choices = {
         gui->show_erased_views,
         view_canvas_is_show_erased_marks_mode_active(canvas),
