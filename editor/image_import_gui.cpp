@@ -44,6 +44,8 @@ struct ImageImportState {
     int zoom_out;
     int ok;
     int resized;
+    int display_width;  // the allocation seen last
+    int display_height;
 };
 
 // A scale and the setting it takes its value into.
@@ -170,9 +172,14 @@ void on_scroll_value_changed(GtkAdjustment* adjustment, gpointer data)
     }
 }
 
-void on_display_size_allocate(GtkWidget*, GdkRectangle*, gpointer data)
+void on_display_size_allocate(GtkWidget*, GdkRectangle* allocation, gpointer data)
 {
-    static_cast<ImageImportState*>(data)->resized = 1;
+    auto* state = static_cast<ImageImportState*>(data);
+    if (allocation->width != state->display_width || allocation->height != state->display_height) {
+        state->display_width = allocation->width;
+        state->display_height = allocation->height;
+        state->resized = 1;
+    }
 }
 
 gboolean on_display_draw(GtkWidget*, cairo_t*, gpointer data)
@@ -232,7 +239,7 @@ void attach_scales(GtkWidget* table, const ScaleSpec* specs, int count, ScaleBin
         GtkWidget* scale = gui_attach_hscale(table, 1, 2, row, row + 1, specs[i].minimum, specs[i].maximum, 1,
                                              *specs[i].setting, 1, 1, 150);
         bindings[i] = {state, specs[i].setting};
-        g_signal_connect_after(scale, "button-release-event", G_CALLBACK(on_scale_released), &bindings[i]);
+        g_signal_connect(scale, "button-release-event", G_CALLBACK(on_scale_released), &bindings[i]);
         g_signal_connect_after(scale, "move-slider", G_CALLBACK(on_scale_moved), &bindings[i]);
     }
 }

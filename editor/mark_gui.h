@@ -3,8 +3,7 @@
 // The windows about one mark: "Finish mark", which takes the mark comment
 // when the user finishes drawing, and "Mark details", which shows the mark's
 // identity, history and texts and offers the changes the shown report
-// allows. Also the preview of the region around a mark that both the mark
-// windows and the main window show.
+// allows. Also the preview of the region around a mark.
 
 #include <glib.h>
 #include <gtk/gtk.h>

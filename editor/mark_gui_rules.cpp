@@ -67,9 +67,10 @@ char* mark_gui_remark_codes_text(const KvSettings* settings, const KvRemarkList*
     {
         KV_DLIST_FOR(code, tag->codes_head)
         {
-            const KvRemark* remark = kv_remark_list_get_remark_for_code(remarks, code->code);
+            const char* latin1 = code->code ? code->code : "";
+            const KvRemark* remark = kv_remark_list_get_remark_for_code(remarks, latin1);
             if (!remark) {
-                kv::GPtr<char> utf8(kv_convert_latin1_to_utf8(code->code));
+                kv::GPtr<char> utf8(kv_convert_latin1_to_utf8(latin1));
                 kv_error_set_utf8_printf("The remark code \"%s\" of this mark has no entry in the object file's "
                                          "list of remarks.",
                                          utf8.get());
@@ -78,7 +79,7 @@ char* mark_gui_remark_codes_text(const KvSettings* settings, const KvRemarkList*
             const char* description = kv_util_get_langstr_string(settings, remark->description);
             if (!text.empty())
                 text += '\n';
-            text += code->code;
+            text += latin1;
             text += ". ";
             text += description ? description : "";
         }

@@ -47,13 +47,26 @@ TEST_F(HandToolTest, DraggedTagsAndIdStopAtCornerSquaresAndViewEdges)
     }
 }
 
-TEST_F(HandToolTest, DragsTheIdLabelAndSymbolTags)
+TEST_F(HandToolTest, DragsTheIdLabelSymbolAndRemarkTags)
 {
     appearance->id_placed = 1;
     appearance->x = 60;
     appearance->y = 40;
     KvSymboltag* symbol = kv_symboltag_new(2, 140, 60);
     kv_mark_appearance_add_symboltag(appearance, symbol);
+    KvRemarktag* remark = kv_remarktag_new();
+    KvRemarktagCode* code = kv_remarktag_code_new();
+    code->code = g_strdup("A1");
+    kv_remarktag_add_code(remark, code);
+    remark->x = 100;
+    remark->y = 75;
+    kv_mark_appearance_add_remarktag(appearance, remark);
+    render();
+    drag(100, 75, 110, 70);
+    EXPECT_DOUBLE_EQ(remark->x, 110);
+    EXPECT_DOUBLE_EQ(remark->y, 70);
+    undo();
+    EXPECT_DOUBLE_EQ(remark->x, 100);
     render();
     drag(60, 40, 70, 45);
     EXPECT_DOUBLE_EQ(appearance->x, 70);
