@@ -63,7 +63,10 @@ void report_types_have_changed(EditorSession* session)
         layout_gui(session);
         return;
     }
+    // A file that had no report type shows the first one it now has.
     KvReportType* type = view_canvas_get_report_type(canvas);
+    if (!type)
+        type = kv_object_file_get_report_type(session->object_file, 0);
     update_notebook_pages_and_layout_gui(session, type, type ? kv_report_type_get_latest_report(type) : nullptr);
 }
 

@@ -56,6 +56,18 @@ GtkWidget* pack_icon_button(GtkWidget* box, const char* label, const char* icon,
     return button;
 }
 
+void show_unless_kept_hidden(GtkWidget* widget, gpointer)
+{
+    if (!gtk_widget_get_no_show_all(widget))
+        gtk_widget_show_all(widget);
+}
+
+// Shows a row's widgets; layout_gui shows or hides the row itself.
+void show_row_contents(GtkWidget* row)
+{
+    gtk_container_foreach(GTK_CONTAINER(row), show_unless_kept_hidden, nullptr);
+}
+
 // A row of the grid's lower part: a margin space, then the row's widgets.
 GtkWidget* attach_row(GtkWidget* grid, int row)
 {
@@ -167,7 +179,7 @@ void build_grid(MainWindowGui* gui, GtkWidget* settings_button)
     gtk_grid_attach(GTK_GRID(grid), gui->zoom_column, 5, 0, 1, 2);
     gtk_widget_set_no_show_all(gui->margin_space, TRUE);
     gtk_widget_set_no_show_all(gui->zoom_column, TRUE);
-    gtk_widget_show_all(gui->zoom_column);
+    show_row_contents(gui->zoom_column);
 
     gui->info_row = attach_row(grid, 2);
     GtkWidget* info_box = kv_gui_pack_hbox(gui->info_row, FALSE, margin);
@@ -179,7 +191,7 @@ void build_grid(MainWindowGui* gui, GtkWidget* settings_button)
     gui->learn_more_button = kv_gui_pack_button(info_box, "Learn more", FALSE);
     gtk_widget_set_no_show_all(gui->learn_more_button, TRUE);
     g_signal_connect(gui->learn_more_button, "clicked", G_CALLBACK(on_learn_more_clicked), gui);
-    gtk_widget_show_all(gui->info_row);
+    show_row_contents(gui->info_row);
 
     gui->view_contents_row = attach_row(grid, 3);
     pack_label(gui->view_contents_row, "View contents:");
@@ -187,13 +199,13 @@ void build_grid(MainWindowGui* gui, GtkWidget* settings_button)
     gui->add_closeup_button = pack_icon_button(gui->view_contents_row, nullptr, "add_closeup.png", "Add close-up");
     g_signal_connect(gui->add_mark_button, "clicked", G_CALLBACK(on_add_mark), gui);
     g_signal_connect(gui->add_closeup_button, "clicked", G_CALLBACK(on_add_closeup), gui);
-    gtk_widget_show_all(gui->view_contents_row);
+    show_row_contents(gui->view_contents_row);
 
     gui->drawing_panel_row = attach_row(grid, 4);
     gui->drawing_panel = drawing_panel_new(session, GTK_WINDOW(gui->window), VIEW_CANVAS(gui->canvas));
     gtk_box_pack_start(GTK_BOX(gui->drawing_panel_row), gui->drawing_panel, TRUE, TRUE, 0);
     connect_drawing_panel(gui);
-    gtk_widget_show_all(gui->drawing_panel_row);
+    show_row_contents(gui->drawing_panel_row);
 
     gui->closeup_row = attach_row(grid, 5);
     gui->finish_closeup_button =
@@ -201,7 +213,7 @@ void build_grid(MainWindowGui* gui, GtkWidget* settings_button)
     GtkWidget* cancel = pack_icon_button(gui->closeup_row, "Cancel", nullptr, "Cancel");
     g_signal_connect(gui->finish_closeup_button, "clicked", G_CALLBACK(on_finish_closeup), gui);
     g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel_closeup), gui);
-    gtk_widget_show_all(gui->closeup_row);
+    show_row_contents(gui->closeup_row);
     gtk_widget_show_all(grid);
 }
 
@@ -258,6 +270,7 @@ void build(MainWindowGui* gui)
     g_object_unref(css);
     gtk_widget_set_no_show_all(gui->shade, TRUE);
     gtk_overlay_add_overlay(GTK_OVERLAY(gui->overlay), gui->shade);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(gui->overlay), gui->shade, TRUE);
     gui->main_box = kv_gui_create_vbox(kv_gui_get_default_margin());
     gtk_container_add(GTK_CONTAINER(gui->overlay), gui->main_box);
     gtk_box_pack_start(GTK_BOX(gui->main_box), build_top_row(gui), FALSE, FALSE, 0);

@@ -3,11 +3,14 @@
 // the report contents menu, the object-file menu and the report pickers.
 
 #include "editor/display_options_menu.h"
+#include "editor/image_gui.h"
 #include "editor/main_window_gui.h"
 #include "editor/main_window_layout.h"
 #include "editor/main_window_print.h"
 #include "editor/main_window_private.h"
+#include "editor/object_file_menu.h"
 #include "editor/report_gui.h"
+#include "editor/teleporter_tool.h"
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
@@ -39,9 +42,9 @@ GtkWidget* append(GtkWidget* menu, const char* label, int value, int insensitive
 void print_report(MainWindowGui* gui)
 {
     EditorSession* session = gui->session;
-    if (!kv_util_assert_enough_disk_space_for_printing(session->window_stack))
-        return;
     ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+    if (!view_canvas_get_report(canvas) || !kv_util_assert_enough_disk_space_for_printing(session->window_stack))
+        return;
     PrintDisplayChoices choices = {
         gui->show_erased_views,
         view_canvas_is_show_erased_marks_mode_active(canvas),
@@ -213,11 +216,8 @@ int run_report_contents_menu(EditorSession* session, int manage_views_insensitiv
         int value = -2;
         const KvSettings* settings = session->workspace->settings;
         KV_DLIST_FOR(item, gui->view_display_list->items_head) {
-            kv::GStr name(
-                kv_convert_latin1_to_utf8(kv_util_get_langstr_string(settings, item->view_appearance->name)));
             GtkWidget* entry = append(views, "", value--, 0, &chosen);
-            kv::GStr markup(item->earlier ? g_markup_printf_escaped("<s>%s</s>", name ? name.get() : "")
-                                          : g_markup_printf_escaped("%s", name ? name.get() : ""));
+            kv::GStr markup(view_item_markup(settings, item));
             gtk_label_set_markup(GTK_LABEL(gtk_bin_get_child(GTK_BIN(entry))), markup.get());
         }
         GtkWidget* submenu_item = kv_gui_menu_append_item(menu, "Go to view", nullptr, 0);
@@ -235,7 +235,13 @@ void on_report_contents_menu_pressed(GtkButton*, MainWindowGui* gui)
     ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
     int editing = view_canvas_is_editing_anything(canvas);
     int chosen = run_report_contents_menu(session, session->read_only || editing);
-    if (chosen == 2) {
+    if (chosen == 1) {
+        if (image_gui_manage_views(session, canvas)) {
+            view_canvas_notify_view_size_changed(canvas);
+            update_notebook_pages_and_layout_gui(session, view_canvas_get_report_type(canvas),
+                                                 view_canvas_get_report(canvas));
+        }
+    } else if (chosen == 2) {
         gui->show_erased_views = !gui->show_erased_views;
         update_notebook_pages_and_layout_gui(session, view_canvas_get_report_type(canvas),
                                              view_canvas_get_report(canvas));
@@ -244,9 +250,37 @@ void on_report_contents_menu_pressed(GtkButton*, MainWindowGui* gui)
     }
 }
 
-void on_object_file_menu_clicked(GtkButton*, MainWindowGui*) {}
+void on_object_file_menu_clicked(GtkButton*, MainWindowGui* gui)
+{
+    EditorSession* session = gui->session;
+    switch (run_object_file_menu(session)) {
+    case OBJECT_FILE_MENU_CLOSE:
+        try_to_close_object_file(session);
+        break;
+    case OBJECT_FILE_MENU_SAVE:
+        save_object_file(session);
+        break;
+    case OBJECT_FILE_MENU_MANAGE_IMAGES:
+        if (image_gui_manage_images(session))
+            layout_gui(session);
+        break;
+    case OBJECT_FILE_MENU_CONFIGURE:
+        object_file_gui_configure(session, gui);
+        break;
+    default:
+        break;
+    }
+}
 
-void teleport(MainWindowGui*) {}
+void teleport(MainWindowGui* gui)
+{
+    ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+    if (!view_canvas_has_view(canvas) || view_canvas_is_view_summary_mode_active(canvas))
+        return;
+    gtk_widget_show(gui->shade);
+    teleporter_dropdown_run(gui->session, GTK_WINDOW(gui->window), canvas);
+    gtk_widget_hide(gui->shade);
+}
 
 void on_report_type_picked(GtkWidget*, gpointer report_type, MainWindowGui* gui)
 {

@@ -37,10 +37,7 @@ GtkWidget* new_page(MainWindowGui* gui, KvViewAppearance* appearance)
 
 void append_view_page(MainWindowGui* gui, KvViewDisplayListItem* item)
 {
-    const KvSettings* settings = gui->session->workspace->settings;
-    kv::GStr name(kv_convert_latin1_to_utf8(kv_util_get_langstr_string(settings, item->view_appearance->name)));
-    kv::GStr markup(item->earlier ? g_markup_printf_escaped("<s>%s</s>", name ? name.get() : "")
-                                  : g_markup_printf_escaped("%s", name ? name.get() : ""));
+    kv::GStr markup(view_item_markup(gui->session->workspace->settings, item));
     GtkWidget* label = gtk_label_new(nullptr);
     gtk_label_set_markup(GTK_LABEL(label), markup.get());
     gtk_notebook_append_page(GTK_NOTEBOOK(gui->notebook), new_page(gui, item->view_appearance), label);
@@ -60,6 +57,14 @@ gboolean turn_notebook_back(gpointer data)
 }
 
 }  // namespace
+
+char* view_item_markup(const KvSettings* settings, const KvViewDisplayListItem* item)
+{
+    const char* name = kv_util_get_langstr_string(settings, item->view_appearance->name);
+    kv::GStr utf8(name ? kv_convert_latin1_to_utf8(name) : nullptr);
+    const char* text = utf8 ? utf8.get() : "";
+    return item->earlier ? g_markup_printf_escaped("<s>%s</s>", text) : g_markup_printf_escaped("%s", text);
+}
 
 int page_of_canvas_view(MainWindowGui* gui)
 {

@@ -10,6 +10,8 @@
 
 #include <gtk/gtk.h>
 
+struct KvSettings;
+struct KvViewDisplayListItem;
 struct Tool;
 
 #include "editor/main_window_layout.h"
@@ -25,6 +27,9 @@ MainWindowLayoutInput main_window_layout_input(EditorSession* session);
 // main_window_gui.cpp
 void apply_handedness(MainWindowGui* gui);
 // main_window_pages.cpp
+// The escaped name of a display-list item's view in the first preferred
+// language, struck through for a view of an earlier report; new text.
+char* view_item_markup(const KvSettings* settings, const KvViewDisplayListItem* item);
 void on_switch_page(GtkNotebook* notebook, GtkWidget* page, guint number, MainWindowGui* gui);
 // The page that shows the canvas's view appearance (0 for none).
 int page_of_canvas_view(MainWindowGui* gui);

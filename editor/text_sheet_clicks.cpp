@@ -107,35 +107,38 @@ void click_segment_outside_blocks(const Click& click)
 
 }  // namespace
 
+// Drawing records each element's own area: a block's and a row's cover
+// what they hold, a segment's only its header. So the innermost hit wins,
+// and a segment takes the clicks on its header.
 int mouse_down_in_text_sheet_segment(EditorSession* session, int embryonic, KvTextSheet* text_sheet, int basic,
                                      KvTextSheetSegment* segment, double x, double y, int locked,
                                      const char* lock_text)
 {
     Click click = {session, text_sheet, basic, segment, static_cast<int>(std::floor(x)),
                    static_cast<int>(std::floor(y)), locked, lock_text};
-    if (!hit(segment->rectangle, click))
-        return 0;
     KV_DLIST_FOR(block, segment->blocks_head) {
-        if (!hit(block->rectangle, click))
-            continue;
         KV_DLIST_FOR(row, block->rows_head) {
-            if (!hit(row->rectangle, click))
-                continue;
             KV_DLIST_FOR(field, row->fields_head) {
                 if (hit(field->rectangle, click)) {
                     click_field(click, embryonic, row, field);
                     return 1;
                 }
             }
-            click_row(click, block, row);
+            if (hit(row->rectangle, click)) {
+                click_row(click, block, row);
+                return 1;
+            }
+        }
+        if (hit(block->rectangle, click)) {
+            if (click.locked)
+                show(click, block->header);
+            else
+                run_menu(click, block, nullptr);
             return 1;
         }
-        if (click.locked)
-            show(click, block->header);
-        else
-            run_menu(click, block, nullptr);
-        return 1;
     }
+    if (!hit(segment->rectangle, click))
+        return 0;
     click_segment_outside_blocks(click);
     return 1;
 }
