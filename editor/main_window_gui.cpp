@@ -268,6 +268,8 @@ void build(MainWindowGui* gui)
     gtk_style_context_add_provider(gtk_widget_get_style_context(gui->shade), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+    // Shown only while the teleporter runs.
+    gtk_widget_hide(gui->shade);
     gtk_widget_set_no_show_all(gui->shade, TRUE);
     gtk_overlay_add_overlay(GTK_OVERLAY(gui->overlay), gui->shade);
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(gui->overlay), gui->shade, TRUE);

@@ -259,7 +259,9 @@ TEST_F(MainWindowEditingTest, PagesShowTheTextSheetAndTheViewNamedAsTyped)
 {
     std::vector<std::string> tabs;
     bool zoom_shown_on_text_sheet = true;
+    bool shaded = true;
     run([&] {
+        shaded = gtk_widget_get_visible(gui_->shade);
         GtkNotebook* notebook = GTK_NOTEBOOK(gui_->notebook);
         for (int i = 0; i < gtk_notebook_get_n_pages(notebook); i++)
             tabs.emplace_back(gtk_notebook_get_tab_label_text(notebook, gtk_notebook_get_nth_page(notebook, i)));
@@ -268,6 +270,7 @@ TEST_F(MainWindowEditingTest, PagesShowTheTextSheetAndTheViewNamedAsTyped)
     });
     EXPECT_EQ(tabs, (std::vector<std::string>{"Text sheet", "Front & <back>"}));
     EXPECT_FALSE(zoom_shown_on_text_sheet);
+    EXPECT_FALSE(shaded);
 }
 
 TEST_F(MainWindowEditingTest, AFinishedMarkIsInTheWorkingReportWithTheNextItemId)
