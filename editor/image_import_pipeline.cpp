@@ -1,5 +1,7 @@
 #include "editor/image_import_pipeline.h"
 
+#include "editor/image_import_memory.h"
+
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
 #include "foundation/guards.h"
@@ -25,6 +27,11 @@ struct Current {
     gint32 width;
     gint32 height;
 };
+
+gsize work_buffer_bytes(const ImageImportWork* work)
+{
+    return gsize(work->side) * gsize(work->side) * 4;
+}
 
 guint32* other_buffer(ImageImportWork* work, const guint32* pixels)
 {
@@ -136,6 +143,7 @@ int image_import_work_alloc(ImageImportWork* work, gint32 width, gint32 height)
             kv_error_set_informative_out_of_memory();
             return 0;
         }
+        image_import_prefer_huge_pages(buffer, work_buffer_bytes(work));
     }
     return 1;
 }
@@ -331,6 +339,9 @@ int image_import_compute_result(const ImageImportInput* input, ImageImportWork* 
     gsize length = 0;
     kv::GPtr<guint8> bytes(kv_jpeg_compress_to_memory(current.pixels, current.width, current.height,
                                                       std::clamp(settings->quality, 0, 100), &length));
+    // The work buffers are scratch until the next recomputation.
+    for (guint32* buffer : work->buffers)
+        image_import_release_memory(buffer, work_buffer_bytes(work));
     gint32 width = 0, height = 0;
     guint32* pixels = bytes ? kv_jpeg_decompress_from_memory(bytes.get(), length, &width, &height) : nullptr;
     if (!pixels) {

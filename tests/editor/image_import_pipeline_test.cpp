@@ -283,6 +283,25 @@ TEST(ImageImportResult, ProcessesInOrderCropScaleThenTables)
     EXPECT_TRUE(kvtest::near_rgb(result.pixels[50 * 100 + 50], {0, 0, 0}, 2));
 }
 
+TEST(ImageImportResult, RecomputingWithTheSameWorkBuffersGivesTheSameResult)
+{
+    // Work buffers of several huge pages, whose memory is given back
+    // between recomputations.
+    const auto pixels = kvtest::gradient_pixels(800, 700);
+    PixelInput input(pixels, 800, 700);
+    Work work(800, 700);
+    ImageImportSettings settings = image_import_default_settings(800, 700);
+    settings.crop_x = 20;
+    settings.crop_width = 700;
+    Result first, second;
+    ASSERT_TRUE(image_import_compute_result(&input, &work, &settings, 0, &first)) << kv_error_get();
+    ASSERT_TRUE(image_import_compute_result(&input, &work, &settings, 0, &second)) << kv_error_get();
+    EXPECT_EQ(text_of(first.bytes, first.byte_count), text_of(second.bytes, second.byte_count));
+    for (auto [x, y] : {std::pair{100, 100}, {300, 400}, {600, 650}})
+        EXPECT_TRUE(kvtest::near_rgb(second.pixels[y * 700 + x], kvtest::rgb_of(kvtest::gradient_at(x + 20, y)), 8))
+            << x << "," << y;
+}
+
 TEST(ImageImportResult, NoChangesKeepsTheJpegFilesBytes)
 {
     kvtest::TempDir dir;
