@@ -1,6 +1,6 @@
 #include "editor/image_import_pipeline.h"
 
-#include "editor/image_import_memory.h"
+#include "foundation/platform_memory.h"
 
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
@@ -143,7 +143,7 @@ int image_import_work_alloc(ImageImportWork* work, gint32 width, gint32 height)
             kv_error_set_informative_out_of_memory();
             return 0;
         }
-        image_import_prefer_huge_pages(buffer, work_buffer_bytes(work));
+        kv_platform_prefer_huge_pages(buffer, work_buffer_bytes(work));
     }
     return 1;
 }
@@ -341,7 +341,7 @@ int image_import_compute_result(const ImageImportInput* input, ImageImportWork* 
                                                       std::clamp(settings->quality, 0, 100), &length));
     // The work buffers are scratch until the next recomputation.
     for (guint32* buffer : work->buffers)
-        image_import_release_memory(buffer, work_buffer_bytes(work));
+        kv_platform_release_memory(buffer, work_buffer_bytes(work));
     gint32 width = 0, height = 0;
     guint32* pixels = bytes ? kv_jpeg_decompress_from_memory(bytes.get(), length, &width, &height) : nullptr;
     if (!pixels) {

@@ -1,12 +1,12 @@
 #pragma once
 
-// Memory hints for the import's large pixel buffers. They change how the
+// Memory hints for large pixel buffers. They change how the
 // pages are backed, never what the buffers hold.
 
 #include <glib.h>
 
 // Asks for huge pages under a buffer that is about to be written whole: one
 // fault per 2 MiB instead of one per page.
-void image_import_prefer_huge_pages(void* buffer, gsize bytes);
+void kv_platform_prefer_huge_pages(void* buffer, gsize bytes);
 // Gives a scratch buffer's memory back; its pages read as zero again.
-void image_import_release_memory(void* buffer, gsize bytes);
+void kv_platform_release_memory(void* buffer, gsize bytes);

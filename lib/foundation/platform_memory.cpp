@@ -1,4 +1,4 @@
-#include "editor/image_import_memory.h"
+#include "foundation/platform_memory.h"
 
 #include <sys/mman.h>
 
@@ -28,12 +28,12 @@ void advise(void* buffer, gsize bytes, int advice)
 
 }  // namespace
 
-void image_import_prefer_huge_pages(void* buffer, gsize bytes)
+void kv_platform_prefer_huge_pages(void* buffer, gsize bytes)
 {
     advise(buffer, bytes, MADV_HUGEPAGE);
 }
 
-void image_import_release_memory(void* buffer, gsize bytes)
+void kv_platform_release_memory(void* buffer, gsize bytes)
 {
     advise(buffer, bytes, MADV_DONTNEED);
 }
