@@ -1450,8 +1450,8 @@ KvObjectFile* kv_object_file_io_read(const char* path)
 
 KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
 {
-    kv::FilePtr file(kv_fs_utils_open_file(path, "rb"));
-    if (!file)
+    kv::Fd file(kv_fs_utils_open_file_descriptor(path));
+    if (file.get() < 0)
         return nullptr;
     // The head is small and the photographs are skipped.
     Input in(file.get(), 4096);

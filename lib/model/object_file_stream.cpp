@@ -147,8 +147,10 @@ void set_errno_error(int code, const char* sentence)
 // allocates none.
 thread_local std::unique_ptr<guint8[]> spare_buffer;
 
-Input::Input(FILE* file, gsize first_read)
-    : fd_(fileno(file)), capacity_(std::clamp<gsize>(first_read, 64, largest_read)), buffer_(std::move(spare_buffer))
+Input::Input(FILE* file, gsize first_read) : Input(fileno(file), first_read) {}
+
+Input::Input(int fd, gsize first_read)
+    : fd_(fd), capacity_(std::clamp<gsize>(first_read, 64, largest_read)), buffer_(std::move(spare_buffer))
 {
     if (!buffer_)
         buffer_ = std::make_unique_for_overwrite<guint8[]>(largest_read);

@@ -33,6 +33,8 @@ public:
     // size is asked for only when a check cannot be settled by what is
     // buffered, and the buffer is kept for the thread's next input.
     explicit Input(FILE* file, gsize first_read = largest_read);
+    // The same for an open descriptor, which the caller keeps.
+    explicit Input(int fd, gsize first_read = largest_read);
     ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
