@@ -79,6 +79,14 @@ FILE* kv_fs_utils_open_file(const char* path, const char* mode)
     return file;
 }
 
+int kv_fs_utils_open_file_descriptor(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail_with_errno(errno, "Cannot open file.");
+    return fd;
+}
+
 int kv_fs_utils_close_file(FILE* file)
 {
     if (!file)

@@ -30,6 +30,9 @@ int kv_fs_utils_get_last_errno(void);
 FILE* kv_fs_utils_open_file(const char* path, const char* mode);
 // NULL succeeds. "Cannot close file."
 int kv_fs_utils_close_file(FILE* file);
+// A descriptor open for reading only, for readers that need no stdio
+// stream; -1 on failure. "Cannot open file."
+int kv_fs_utils_open_file_descriptor(const char* path);
 // A new file that must not exist yet and is not reached through a symbolic
 // link, open in "w+b" mode, readable and writable by the user only.
 // "Cannot open file."

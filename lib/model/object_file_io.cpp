@@ -754,17 +754,16 @@ public:
     }
     void langstr(KvLangstr*& langstr)
     {
+        if constexpr (!Keep) {
+            in_.skip_langstr();
+            return;
+        }
         guint32 count;
         if (!in_.count(&count, 2))
             return;
         KvLangstr* first = nullptr;
         KvLangstr** link = &first;
         for (guint32 i = 0; i < count && ok(); ++i) {
-            if (!Keep) {
-                if (in_.skip_string(true))
-                    in_.skip_string();
-                continue;
-            }
             // Linked first, so that a failure frees it with the rest.
             KvLangstr* node = g_new0(KvLangstr, 1);
             *link = node;
@@ -772,7 +771,7 @@ public:
             if (in_.string(&node->language, true))
                 in_.string(&node->text);
         }
-        if (!ok() || !Keep) {
+        if (!ok()) {
             kv_langstr_free(first);
             return;
         }
@@ -1156,8 +1155,8 @@ using Skipper = BasicReader<false>;
 bool read_header(Input& in, guint32* version)
 {
     char bytes[sizeof magic];
-    const bool too_short = in.remaining() < sizeof magic;
-    if (!too_short && !in.read(bytes, sizeof bytes))
+    const bool too_short = !in.holds(sizeof magic);
+    if (!in.ok() || (!too_short && !in.read(bytes, sizeof bytes)))
         return false;
     if (too_short || memcmp(bytes, magic, sizeof magic) != 0) {
         kv_error_set("The file is not a valid object file.");
@@ -1451,8 +1450,8 @@ KvObjectFile* kv_object_file_io_read(const char* path)
 
 KvObjectFileSummary* kv_object_file_io_read_summary(const char* path)
 {
-    kv::FilePtr file(kv_fs_utils_open_file(path, "rb"));
-    if (!file)
+    kv::Fd file(kv_fs_utils_open_file_descriptor(path));
+    if (file.get() < 0)
         return nullptr;
     // The head is small and the photographs are skipped.
     Input in(file.get(), 4096);

@@ -10,9 +10,47 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kv::objfile {
 
 namespace {
+
+enum class Scan { found, not_found, not_ascii };
+
+// The first NUL in [at, limit) into `*nul`. With `ascii`, a byte above 127
+// before it is not_ascii; one in a stretch without a NUL gives not_found,
+// so that the caller reads on and decides as it would for any string.
+Scan find_nul(const guint8* at, const guint8* limit, bool ascii, const guint8** nul)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; limit - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        const unsigned high = ascii ? static_cast<unsigned>(_mm_movemask_epi8(bytes)) : 0;
+        if (nuls) {
+            if (high & ((nuls & -nuls) - 1))
+                return Scan::not_ascii;
+            *nul = at + __builtin_ctz(nuls);
+            return Scan::found;
+        }
+        if (high)
+            return Scan::not_found;
+    }
+#endif
+    guint8 high = 0;
+    for (; at < limit; ++at) {
+        if (!*at) {
+            *nul = at;
+            return ascii && (high & 0x80) ? Scan::not_ascii : Scan::found;
+        }
+        high |= *at;
+    }
+    return Scan::not_found;
+}
 
 // The most one copy call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
@@ -105,31 +143,42 @@ void set_errno_error(int code, const char* sentence)
 
 }  // namespace
 
-Input::Input(FILE* file, gsize first_read) : fd_(fileno(file))
+// The buffer of the thread's last input, so that listing many files
+// allocates none.
+thread_local std::unique_ptr<guint8[]> spare_buffer;
+
+Input::Input(FILE* file, gsize first_read) : Input(fileno(file), first_read) {}
+
+Input::Input(int fd, gsize first_read)
+    : fd_(fd), capacity_(std::clamp<gsize>(first_read, 64, largest_read)), buffer_(std::move(spare_buffer))
 {
-    struct stat status;
-    if (fstat(fd_, &status) != 0) {
-        fail_reading();
-        return;
+    if (!buffer_)
+        buffer_ = std::make_unique_for_overwrite<guint8[]>(largest_read);
+}
+
+Input::~Input()
+{
+    if (!spare_buffer)
+        spare_buffer = std::move(buffer_);
+}
+
+guint64 Input::remaining()
+{
+    if (!sized_ && !failed_) {
+        struct stat status;
+        if (fstat(fd_, &status) != 0)
+            fail_reading();
+        else
+            size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
+        sized_ = true;
     }
-    size_ = status.st_size > 0 ? static_cast<guint64>(status.st_size) : 0;
-    // Smaller files get a buffer of their size.
-    capacity_ = static_cast<gsize>(std::clamp<guint64>(std::min<guint64>(size_, first_read), 64, largest_read));
-    buffer_ = std::make_unique_for_overwrite<guint8[]>(capacity_);
+    return size_ > position() ? size_ - position() : 0;
 }
 
 void Input::grow(gsize length)
 {
-    const gsize capacity = std::min(std::max(length, capacity_), largest_read);
-    if (capacity == capacity_)
-        return;
-    auto buffer = std::make_unique_for_overwrite<guint8[]>(capacity);
-    memcpy(buffer.get(), buffer_.get() + next_, end_ - next_);
-    offset_ += next_;
-    end_ -= next_;
-    next_ = 0;
-    buffer_ = std::move(buffer);
-    capacity_ = capacity;
+    // The buffer has room for the largest read already.
+    capacity_ = std::min(std::max(length, capacity_), largest_read);
 }
 
 bool Input::fail_broken()
@@ -184,7 +233,9 @@ bool Input::read(void* out, gsize length)
 {
     if (failed_)
         return false;
-    if (length > remaining())
+    // Without the size, a read past the end fails when it finds too few
+    // bytes.
+    if (sized_ && length > remaining())
         return fail_broken();
     auto* to = static_cast<guint8*>(out);
     if (length <= largest_read) {
@@ -220,12 +271,14 @@ bool Input::skip(guint64 length)
 {
     if (failed_)
         return false;
-    if (length > remaining())
-        return fail_broken();
     if (length <= end_ - next_) {
         next_ += static_cast<gsize>(length);
         return true;
     }
+    // Past the buffer without asking for the size: a skip past the end
+    // shows as a broken file at the next read, which cannot find its bytes.
+    if (sized_ && length > remaining())
+        return fail_broken();
     offset_ = position() + length;
     next_ = end_ = 0;
     straight_ = false;
@@ -236,17 +289,17 @@ bool Input::string(char** out, bool ascii)
 {
     if (failed_)
         return false;
-    const gsize most = static_cast<gsize>(std::min<guint64>(max_string_size, remaining()));
-    auto find_end = [&] {
+    auto find_end = [&](gsize most) {
         return static_cast<const guint8*>(memchr(buffer_.get() + next_, 0, std::min(end_ - next_, most)));
     };
-    const guint8* end = find_end();
+    const guint8* end = find_end(max_string_size);
+    const gsize most = end ? 0 : static_cast<gsize>(std::min<guint64>(max_string_size, remaining()));
     // Longer reads until the end is found, so a short text costs a short read.
     while (!end && end_ - next_ < most) {
         const gsize want = std::min(most, std::max<gsize>(2 * (end_ - next_), 4096));
         if (!fill(want))
             return false;
-        end = find_end();
+        end = find_end(most);
         if (end_ - next_ < want)
             break;
     }
@@ -262,6 +315,34 @@ bool Input::string(char** out, bool ascii)
     }
     next_ += length + 1;
     return true;
+}
+
+bool Input::skip_langstr()
+{
+    guint32 count;
+    if (!this->count(&count, 2))
+        return false;
+    const guint8* const buffer = buffer_.get();
+    const guint8* const end = buffer + end_;
+    const guint8* at = buffer + next_;
+    guint32 strings = 2 * count;
+    // Strings that end inside the buffer, each within the longest a string
+    // may be (which the buffer's size, not the file's, may cut short).
+    for (; strings > 0; --strings) {
+        const gsize most = std::min<gsize>(static_cast<gsize>(end - at), max_string_size);
+        const guint8* nul = nullptr;
+        const Scan scan = find_nul(at, at + most, strings % 2 == 0, &nul);
+        if (scan == Scan::not_ascii)
+            return fail_broken();
+        if (scan == Scan::not_found)
+            break;
+        at = nul + 1;
+    }
+    next_ = static_cast<gsize>(at - buffer);
+    // The rest, past the buffer, the slow way.
+    for (; strings > 0 && ok(); --strings)
+        skip_string(strings % 2 == 0);
+    return ok();
 }
 
 bool Input::counted_string(char** out)
@@ -300,7 +381,7 @@ bool Input::copy_to(FILE* file, guint32 length)
     // The buffer is empty now: the rest goes straight from file to file.
     guint64 at = position();
     next_ = end_ = 0;
-    const Copy result = copy_between(fd_, &at, out, rest, buffer_.get(), capacity_);
+    const Copy result = copy_between(fd_, &at, out, rest, buffer_.get(), largest_read);
     offset_ = at;
     switch (result) {
     case Copy::done:

@@ -27,16 +27,24 @@ static_assert(largest_read >= max_string_size);
 
 class Input {
 public:
-    // Reads the open file from its start; the caller keeps it. The buffer
-    // starts at `first_read` bytes and grows while the file is read straight
-    // through, so a reader that looks at little reads little.
+    // Reads the open file from its start; the caller keeps it. Reads start
+    // at `first_read` bytes and grow while the file is read straight
+    // through, so a reader that looks at little reads little. The file's
+    // size is asked for only when a check cannot be settled by what is
+    // buffered, and the buffer is kept for the thread's next input.
     explicit Input(FILE* file, gsize first_read = largest_read);
+    // The same for an open descriptor, which the caller keeps.
+    explicit Input(int fd, gsize first_read = largest_read);
+    ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
     bool ok() const { return !failed_; }
-    // Bytes of the file after the current position.
-    guint64 remaining() const { return size_ - position(); }
+    // Bytes of the file after the current position; 0 past its end.
+    guint64 remaining();
+    // Whether the file holds `length` (at most largest_read) more bytes;
+    // false with ok() also false on a read error.
+    bool holds(gsize length) { return fill(length) && end_ - next_ >= length; }
 
     // Exactly `length` bytes; the end of the file before them is a broken
     // file.
@@ -65,7 +73,8 @@ public:
     {
         if (!u32(out))
             return false;
-        if (guint64{*out} * min_element_size > remaining())
+        const guint64 bytes = guint64{*out} * min_element_size;
+        if (bytes > end_ - next_ && bytes > remaining())
             return fail_broken();
         return true;
     }
@@ -90,12 +99,16 @@ public:
         next_ += static_cast<gsize>(end - start) + 1;
         return true;
     }
+    // A langstr (a count, then pairs of an ASCII language and a text) read
+    // over in place: the same checks as skip_string on each string, without
+    // a call per string while the buffer holds them.
+    bool skip_langstr();
     // From here on the file is read to its end: each refill takes as much
     // of the rest as the largest buffer holds, instead of growing from a
     // small read.
     void read_through()
     {
-        grow(static_cast<gsize>(std::min<guint64>(remaining(), largest_read)));
+        grow(static_cast<gsize>(sized_ ? std::min<guint64>(remaining(), largest_read) : largest_read));
         straight_ = true;
     }
     // A u32 length and that many bytes; `out` NULL skips them.
@@ -129,13 +142,14 @@ private:
 
     int fd_;
     guint64 size_ = 0;
+    bool sized_ = false;  // size_ is the file's
     guint64 offset_ = 0;  // of buffer_[0] in the file
     gsize next_ = 0;      // first unread byte in the buffer
     gsize end_ = 0;       // bytes in the buffer
     bool failed_ = false;
     bool straight_ = false;  // the last refill was read to its end
-    gsize capacity_ = 0;
-    std::unique_ptr<guint8[]> buffer_;
+    gsize capacity_ = 0;  // the most one refill reads
+    std::unique_ptr<guint8[]> buffer_;  // of largest_read bytes
 };
 
 class Output {

@@ -273,6 +273,9 @@ TEST_F(FsUtils, OpenAndCloseFiles)
     EXPECT_EQ(kv_fs_utils_open_file(path.c_str(), "rb"), nullptr);
     EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", ENOENT));
     EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOENT);
+    kv_error_clear();
+    EXPECT_EQ(kv_fs_utils_open_file_descriptor(path.c_str()), -1);
+    EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", ENOENT));
 
     FILE* file = kv_fs_utils_open_file(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);

@@ -662,6 +662,55 @@ TEST_F(ObjectFileIo, SummaryReadsTextsOfEveryLengthAndChecksEveryHeading)
     EXPECT_STREQ(kv_error_get(), "File I/O error when reading file: The file is broken.");
 }
 
+TEST_F(ObjectFileIo, SummaryChecksTheLanguageTagsOfSkippedTexts)
+{
+    // Tags and texts of an earlier report's description, which the summary
+    // reads over 16 bytes at a time: high bytes at either side of that
+    // stride, and texts (which may hold any byte) beside the tags.
+    const std::string long_tag(40, 'x');
+    struct Case {
+        const char* name;
+        std::string tag, text, second_tag;  // no second translation when empty
+        bool broken;
+    };
+    const std::vector<Case> cases = {
+        {"short tag", "en", "early", "", false},
+        {"empty tag and text", "", "", "", false},
+        {"tag of 40 bytes", long_tag, "early", "", false},
+        {"texts with high bytes", "en", "caf\xe9 " + std::string(30, '\xe9'), "sv", false},
+        {"high byte in a short tag", "\xe9n", "early", "", true},
+        {"high byte at a tag's 16th byte", std::string(15, 'x') + "\xe9", "early", "", true},
+        {"high byte at a tag's 17th byte", std::string(16, 'x') + "\xe9", "early", "", true},
+        {"high byte late in a long tag", long_tag + "\xe9", "early", "", true},
+        {"high byte in a second tag", "en", "early", "s\xe9", true},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = file_with_types(
+            [&](auto& b) {
+                b.report_type_start({{"en", "Type"}}, false, 0).u32(0);
+                b.u32(2);
+                if (c.second_tag.empty())
+                    b.report_heading(uuid16, 2024, 3, 1, {{c.tag, c.text}}, "early");
+                else
+                    b.report_heading(uuid16, 2024, 3, 1, {{c.tag, c.text}, {c.second_tag, "\xe5"}}, "early");
+                b.u32(0).u32(0).u32(0).remark_list({});
+                b.report_heading(uuid16, 2024, 3, 2, {{"en", "last"}}, "last");
+                b.u32(0).u32(0).u32(0).remark_list({});
+            },
+            1);
+        kv_error_clear();
+        SummaryPtr summary = summary_of(bytes);
+        if (c.broken) {
+            EXPECT_EQ(summary, nullptr) << c.name;
+            EXPECT_STREQ(kv_error_get(), "File I/O error when reading file: The file is broken.") << c.name;
+        } else {
+            ASSERT_NE(summary, nullptr) << c.name << ": " << kv_error_get();
+            ASSERT_NE(summary->latest_report, nullptr) << c.name;
+            EXPECT_STREQ(summary->latest_report->signature, "last") << c.name;
+        }
+    }
+}
+
 // The bytes this process has read from files so far.
 uint64_t bytes_read_so_far()
 {
