@@ -110,16 +110,18 @@ int copy_to_zip(PelmarEndpoint* endpoint, const char* name, FILE* file)
         pelmar_set_error("Internal error: Couldn't read from temp file.\n");
         return 0;
     }
-    // libzip frees the buffer with free(); hand it a copy of its own.
-    void* owned = malloc(static_cast<size_t>(length) + 1);
-    if (!owned) {
+    // libzip frees the buffer with free(); hand it a copy of its own. An
+    // empty member gets no buffer: libzip would not free one.
+    void* owned = length > 0 ? malloc(static_cast<size_t>(length)) : nullptr;
+    if (length > 0 && !owned) {
         g_free(data);
         pelmar_set_out_of_memory_error();
         return 0;
     }
-    memcpy(owned, data, static_cast<size_t>(length));
+    if (owned)
+        memcpy(owned, data, static_cast<size_t>(length));
     g_free(data);
-    zip_source_t* source = zip_source_buffer(archive, owned, static_cast<zip_uint64_t>(length), 1);
+    zip_source_t* source = zip_source_buffer(archive, owned, static_cast<zip_uint64_t>(length), owned != nullptr);
     if (!source) {
         free(owned);
         pelmar_set_zip_error(zip_get_error(archive));

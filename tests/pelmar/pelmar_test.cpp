@@ -88,6 +88,18 @@ TEST_F(PelmarRun, CopiesAndTransformsIntoTheDestinationSkippingCommentsAndText)
     EXPECT_NE(members["content.xml"].find("<out>hello</out>"), std::string::npos) << members["content.xml"];
 }
 
+// An empty member goes into the archive without a buffer of its own, so
+// nothing is left over (the leak checker watches this).
+TEST_F(PelmarRun, AnEmptyMemberIsCopiedAsEmpty)
+{
+    start({{"start.xml", commands("  <copy-to-file from=\"layout:empty\" to=\"result:empty\"/>\n")},
+           {"empty", ""}});
+    ASSERT_TRUE(pelmar_run(session, "layout:start.xml")) << pelmar_get_error();
+    auto members = finish();
+    ASSERT_EQ(members.count("empty"), 1u);
+    EXPECT_EQ(members["empty"], "");
+}
+
 TEST_F(PelmarRun, TransformAndRunCommandsRunsTheResult)
 {
     const char* generator =
