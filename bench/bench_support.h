@@ -77,10 +77,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark, else its run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.error_occurred)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                times[name] = run.GetAdjustedRealTime();
         }
+        for (const auto& [name, median] : medians)
+            times[name] = median;
     }
 
     // Prints "what / against ratio" for two benchmarks that ran, without
@@ -92,6 +100,7 @@ public:
     }
 
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace kvbench

@@ -1,6 +1,7 @@
 #include "foundation/pixelbuf.h"
 
 #include "foundation/error.h"
+#include "foundation/platform_memory.h"
 
 #include <unistd.h>
 
@@ -74,7 +75,11 @@ guint32* kv_pixelbuf_try_alloc(gint32 width, gint32 height)
 
 guint32* kv_pixelbuf_try_alloc_uncleared(gint32 width, gint32 height)
 {
-    return try_alloc(width, height, g_try_malloc);
+    guint32* pixels = try_alloc(width, height, g_try_malloc);
+    // The caller writes the buffer whole at once.
+    if (pixels)
+        kv_platform_prefer_huge_pages(pixels, kv_pixelbuf_calculate_size(width, height));
+    return pixels;
 }
 
 guint64 kv_pixelbuf_get_memory_cap(void)

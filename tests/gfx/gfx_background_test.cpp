@@ -529,10 +529,11 @@ TEST(GfxBackground, KnockOutsFromTheDeviceImageMatchSamplingThePhotographPixelFo
         {{0, 0, 200, 150, 250, 170, 917, 683}, KV_GFX_BACKGROUND_MODE_NORMAL, 1},
         {{3, 3, 200, 150, 720, 536, 917, 683}, KV_GFX_BACKGROUND_MODE_MILKY, 3},
     };
+    for (const cairo_format_t format : {CAIRO_FORMAT_RGB24, CAIRO_FORMAT_ARGB32})
     for (const Case& c : cases) {
         const Placement& p = c.placement;
         SCOPED_TRACE(std::to_string(p.drawn_width) + " at " + std::to_string(p.origin_x) + " mode "
-                     + std::to_string(c.mode));
+                     + std::to_string(c.mode) + " format " + std::to_string(format));
         auto copied = make(p, &image, image.width, image.height, framing, c.mode, c.line_width);
         auto sampled = make(p, &image, image.width, image.height, framing, c.mode, c.line_width);
         ASSERT_NE(copied->device_image, nullptr);
@@ -542,7 +543,7 @@ TEST(GfxBackground, KnockOutsFromTheDeviceImageMatchSamplingThePhotographPixelFo
         const double scale_y = double(p.drawn_height) / view_height;
         const int width = p.area_x * 2 + p.area_width, height = p.area_y * 2 + p.area_height;
         auto paint = [&](const KvGfxBackground* background, const KvGfxBackground* knock_outs) {
-            Canvas canvas(width, height);
+            Canvas canvas(width, height, 1.0, format);
             fill_all(canvas, background);
             marks.draw(canvas.cr(), background, knock_outs, scale_x, scale_y, p.origin_x, p.origin_y);
             EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kvtest {
@@ -174,11 +175,11 @@ private:
 };
 
 // A white sheet of `width` x `height` sheet pixels at a device scale, drawn
-// with line width 1 in black.
+// with line width 1 in black, with or without alpha.
 class Canvas {
 public:
-    Canvas(int width, int height, double scale = 1.0)
-        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width * scale),
+    Canvas(int width, int height, double scale = 1.0, cairo_format_t format = CAIRO_FORMAT_ARGB32)
+        : surface_(cairo_image_surface_create(format, static_cast<int>(width * scale),
                                               static_cast<int>(height * scale)))
     {
         cairo_surface_set_device_scale(surface_.get(), scale, scale);
@@ -205,11 +206,19 @@ public:
         return e;
     }
 
+    // The pixels' bytes; without alpha the unused byte reads 0.
     std::vector<unsigned char> snapshot() const
     {
         cairo_surface_flush(surface_.get());
         const unsigned char* data = cairo_image_surface_get_data(surface_.get());
-        return {data, data + cairo_image_surface_get_stride(surface_.get()) * device_height()};
+        std::vector<unsigned char> bytes(data, data + cairo_image_surface_get_stride(surface_.get()) * device_height());
+        if (cairo_image_surface_get_format(surface_.get()) == CAIRO_FORMAT_RGB24) {
+            for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                const guint32 word = *reinterpret_cast<const guint32*>(&bytes[i]) & 0xFFFFFF;
+                std::memcpy(&bytes[i], &word, 4);
+            }
+        }
+        return bytes;
     }
 
     // Calls f(x, y, 0xRRGGBB) for each device pixel of a rectangle, clipped
