@@ -52,6 +52,49 @@ Scan find_nul(const guint8* at, const guint8* limit, bool ascii, const guint8** 
     return Scan::not_found;
 }
 
+// Walks over whole strings in [*at, limit), 16 bytes at a time whatever
+// their lengths; the strings alternate between an ASCII one (while
+// *strings is even) and any text. Stops at the first string that does not
+// end within the block walk or that holds a byte above 127 in a stretch the
+// walk leaves (the caller goes on string by string from there); not_ascii
+// when an ASCII string shows such a byte before its NUL.
+Scan walk_strings(const guint8** at, const guint8* limit, guint32* strings)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const guint8* start = *at;
+    for (const guint8* block = start; *strings > 0 && limit - block >= 16; block += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        // Blocks start where a string does or inside one; the bits of the
+        // strings passed within a block are cleared as they go.
+        unsigned nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        while (nuls) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(nuls));
+            const guint8* nul = block + bit;
+            if (static_cast<gsize>(nul - start) >= max_string_size)
+                break;
+            const unsigned before = (1u << bit) - 1;
+            if (*strings % 2 == 0 && (high & before))
+                return Scan::not_ascii;
+            start = nul + 1;
+            *at = start;
+            if (--*strings == 0)
+                return Scan::found;
+            nuls &= nuls - 1;
+            high &= ~(before | (1u << bit));
+        }
+        if (nuls || (*strings % 2 == 0 && high))
+            break;
+    }
+#else
+    (void)at;
+    (void)limit;
+    (void)strings;
+#endif
+    return Scan::not_found;
+}
+
 // The most one copy call moves.
 constexpr gsize sendfile_chunk = gsize{1} << 30;
 
@@ -326,6 +369,8 @@ bool Input::skip_langstr()
     const guint8* const end = buffer + end_;
     const guint8* at = buffer + next_;
     guint32 strings = 2 * count;
+    if (walk_strings(&at, end, &strings) == Scan::not_ascii)
+        return fail_broken();
     // Strings that end inside the buffer, each within the longest a string
     // may be (which the buffer's size, not the file's, may cut short).
     for (; strings > 0; --strings) {

@@ -135,13 +135,16 @@ public:
             string(s);
         return *this;
     }
-    ObjectFileBytes& langstr(Translations v)
+    // Any range of (language, text) pairs.
+    template <class Pairs>
+    ObjectFileBytes& langstr(const Pairs& v)
     {
-        u32(uint32_t(v.size()));
-        for (auto [language, text] : v)
+        u32(uint32_t(std::size(v)));
+        for (const auto& [language, text] : v)
             string(language).string(text);
         return *this;
     }
+    ObjectFileBytes& langstr(Translations v) { return langstr<Translations>(v); }
     ObjectFileBytes& remark_list(std::initializer_list<RemarkBytes> v)
     {
         u32(uint32_t(v.size()));
@@ -216,8 +219,9 @@ public:
     // A report up to its text sheet: UUID (v >= 22), date, description (a
     // langstr; v <= 15 a string holding the first translation's text),
     // signature.
+    template <class Pairs>
     ObjectFileBytes& report_heading(std::string_view uuid16, uint32_t year, uint32_t month, uint32_t day,
-                                    Translations description, std::string_view signature)
+                                    const Pairs& description, std::string_view signature)
     {
         if (version_ >= 22)
             uuid(uuid16);
@@ -225,8 +229,13 @@ public:
         if (version_ >= 16)
             langstr(description);
         else
-            string(description.size() ? description.begin()->second : std::string_view());
+            string(std::size(description) ? std::string_view(std::begin(description)->second) : std::string_view());
         return string(signature);
+    }
+    ObjectFileBytes& report_heading(std::string_view uuid16, uint32_t year, uint32_t month, uint32_t day,
+                                    Translations description, std::string_view signature)
+    {
+        return report_heading<Translations>(uuid16, year, month, day, description, signature);
     }
     // A mark of v <= 18, stored with the report that drew it, up to its
     // figures: view position, colour, position of the report that erased it

@@ -666,33 +666,43 @@ TEST_F(ObjectFileIo, SummaryChecksTheLanguageTagsOfSkippedTexts)
 {
     // Tags and texts of an earlier report's description, which the summary
     // reads over 16 bytes at a time: high bytes at either side of that
-    // stride, and texts (which may hold any byte) beside the tags.
+    // stride, texts (which may hold any byte) beside the tags, and many
+    // short strings in one stride.
+    using Translations = std::vector<std::pair<std::string, std::string>>;
     const std::string long_tag(40, 'x');
+    Translations many;
+    for (int n = 0; n < 12; ++n)
+        many.push_back({std::string(n % 3, 'a' + n), n % 2 ? "\xe5" : ""});
+    Translations many_then_high = many;
+    many_then_high.push_back({"e\xe9", "x"});
+    Translations many_too_long = many;
+    many_too_long.push_back({"en", std::string(99990, 'z')});
     struct Case {
         const char* name;
-        std::string tag, text, second_tag;  // no second translation when empty
+        Translations translations;
         bool broken;
     };
     const std::vector<Case> cases = {
-        {"short tag", "en", "early", "", false},
-        {"empty tag and text", "", "", "", false},
-        {"tag of 40 bytes", long_tag, "early", "", false},
-        {"texts with high bytes", "en", "caf\xe9 " + std::string(30, '\xe9'), "sv", false},
-        {"high byte in a short tag", "\xe9n", "early", "", true},
-        {"high byte at a tag's 16th byte", std::string(15, 'x') + "\xe9", "early", "", true},
-        {"high byte at a tag's 17th byte", std::string(16, 'x') + "\xe9", "early", "", true},
-        {"high byte late in a long tag", long_tag + "\xe9", "early", "", true},
-        {"high byte in a second tag", "en", "early", "s\xe9", true},
+        {"short tag", {{"en", "early"}}, false},
+        {"empty tag and text", {{"", ""}}, false},
+        {"tag of 40 bytes", {{long_tag, "early"}}, false},
+        {"texts with high bytes", {{"en", "caf\xe9 " + std::string(30, '\xe9')}, {"sv", "\xe5"}}, false},
+        {"a high-byte text beside the next tag", {{"en", "\xe9"}, {"sv", "\xe5\xe5"}, {"fi", "\xe9"}}, false},
+        {"many short strings", many, false},
+        {"high byte in a short tag", {{"\xe9n", "early"}}, true},
+        {"high byte at a tag's 16th byte", {{std::string(15, 'x') + "\xe9", "early"}}, true},
+        {"high byte at a tag's 17th byte", {{std::string(16, 'x') + "\xe9", "early"}}, true},
+        {"high byte late in a long tag", {{long_tag + "\xe9", "early"}}, true},
+        {"high byte in a second tag", {{"en", "early"}, {"s\xe9", "\xe5"}}, true},
+        {"high byte in a tag after many short strings", many_then_high, true},
+        {"a text longer than the format holds after many short strings", many_too_long, true},
     };
     for (const auto& c : cases) {
         const std::string bytes = file_with_types(
             [&](auto& b) {
                 b.report_type_start({{"en", "Type"}}, false, 0).u32(0);
                 b.u32(2);
-                if (c.second_tag.empty())
-                    b.report_heading(uuid16, 2024, 3, 1, {{c.tag, c.text}}, "early");
-                else
-                    b.report_heading(uuid16, 2024, 3, 1, {{c.tag, c.text}, {c.second_tag, "\xe5"}}, "early");
+                b.report_heading(uuid16, 2024, 3, 1, c.translations, "early");
                 b.u32(0).u32(0).u32(0).remark_list({});
                 b.report_heading(uuid16, 2024, 3, 2, {{"en", "last"}}, "last");
                 b.u32(0).u32(0).u32(0).remark_list({});
