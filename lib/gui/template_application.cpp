@@ -9,6 +9,22 @@
 
 namespace {
 
+// Blocks go into a segment and rows into a block, in an object file and in a
+// template alike.
+bool block_or_row_target_given(const KvTemplateGuiTargets* t, int mode)
+{
+    switch (mode) {
+    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
+    case KV_TEMPLATE_MODE_BLOCK:
+        return t->segment != nullptr;
+    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
+    case KV_TEMPLATE_MODE_ROW:
+        return t->block != nullptr;
+    default:
+        return false;
+    }
+}
+
 bool object_file_target_given(const KvTemplateGuiTargets* t, int mode)
 {
     switch (mode) {
@@ -19,14 +35,8 @@ bool object_file_target_given(const KvTemplateGuiTargets* t, int mode)
     case KV_TEMPLATE_MODE_SEGMENTS:
     case KV_TEMPLATE_MODE_SEGMENT:
         return t->text_sheet != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
-    case KV_TEMPLATE_MODE_BLOCK:
-        return t->segment != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
-    case KV_TEMPLATE_MODE_ROW:
-        return t->block != nullptr;
     default:
-        return false;
+        return block_or_row_target_given(t, mode);
     }
 }
 
@@ -39,14 +49,8 @@ bool template_target_given(const KvTemplateGuiTargets* t, int mode)
     case KV_TEMPLATE_MODE_SEGMENTS:
     case KV_TEMPLATE_MODE_SEGMENT:
         return t->report_type != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
-    case KV_TEMPLATE_MODE_BLOCK:
-        return t->segment != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
-    case KV_TEMPLATE_MODE_ROW:
-        return t->block != nullptr;
     default:
-        return false;
+        return block_or_row_target_given(t, mode);
     }
 }
 
