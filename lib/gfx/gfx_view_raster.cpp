@@ -246,29 +246,12 @@ KvGfxViewImage* kv_gfx_view_create_image_with_decodes(const KvObjectFile* object
     std::unique_ptr<KvMarkDisplayList, MarkDisplayListDeleter> marks(kv_mark_display_list_new());
     kv_mark_display_list_populate(marks.get(), report_type, view, report, hide_all_marks, show_erased_marks,
                                   hide_unchanged_marks, 0);
-    cairo_save(cr.get());
-    kv_gfx_background_make_clip_for_marks(cr.get(), background.get());
     // Mark drawing errors show in cairo's status, which alone decides.
-    KV_DLIST_FOR(item, marks->items_head) {
-        kv_gfx_draw_mark(cr.get(), object_file, item->mark_appearance, item->dimmed, item->erased, 0, scale_x,
-                         scale_y, origin_x, origin_y, font_size, resolution, background.get(), 0);
-    }
-    cairo_restore(cr.get());
-
+    kv_gfx_view_draw_marks(cr.get(), object_file, marks.get(), 0, scale_x, scale_y, origin_x, origin_y, font_size,
+                           resolution, background.get());
     if (!hide_closeups) {
-        cairo_save(cr.get());
-        kv_gfx_background_make_clip_for_closeups(cr.get(), background.get());
-        // One veil over all of them, so that overlaps are veiled once.
-        KV_DLIST_FOR(item, view_appearance->closeups_head)
-            kv_gfx_setup_closeup_rectangle(cr.get(), item, scale_x, scale_y, origin_x, origin_y);
-        cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-        cairo_set_source_rgba(cr.get(), 1, 1, 1, 0.5);
-        cairo_fill(cr.get());
-        KV_DLIST_FOR(item, view_appearance->closeups_head) {
-            kv_gfx_draw_closeup(cr.get(), object_file, item, 0, scale_x, scale_y, origin_x, origin_y, font_size,
-                                resolution, 1, 0);
-        }
-        cairo_restore(cr.get());
+        kv_gfx_view_draw_closeups(cr.get(), object_file, view_appearance, 0, scale_x, scale_y, origin_x, origin_y,
+                                  font_size, resolution, background.get());
     }
 
     cairo_status_t status = cairo_status(cr.get());
@@ -326,4 +309,35 @@ double kv_gfx_view_get_draw_width(const KvGfxViewImage* image)
 double kv_gfx_view_get_draw_height(const KvGfxViewImage* image)
 {
     return image->height * image->points_per_pixel;
+}
+
+void kv_gfx_view_draw_marks(cairo_t* cr, const KvObjectFile* object_file, const KvMarkDisplayList* marks,
+                            int no_asterisk, double scale_x, double scale_y, int origin_x, int origin_y,
+                            double font_size, int line_scale, const KvGfxBackground* background)
+{
+    cairo_save(cr);
+    kv_gfx_background_make_clip_for_marks(cr, background);
+    KV_DLIST_FOR(item, marks->items_head) {
+        kv_gfx_draw_mark(cr, object_file, item->mark_appearance, item->dimmed, item->erased, no_asterisk, scale_x,
+                         scale_y, origin_x, origin_y, font_size, line_scale, background, 0);
+    }
+    cairo_restore(cr);
+}
+
+void kv_gfx_view_draw_closeups(cairo_t* cr, const KvObjectFile* object_file, KvViewAppearance* view_appearance,
+                               int no_asterisk, double scale_x, double scale_y, int origin_x, int origin_y,
+                               double font_size, int line_scale, const KvGfxBackground* background)
+{
+    cairo_save(cr);
+    kv_gfx_background_make_clip_for_closeups(cr, background);
+    KV_DLIST_FOR(item, view_appearance->closeups_head)
+        kv_gfx_setup_closeup_rectangle(cr, item, scale_x, scale_y, origin_x, origin_y);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+    cairo_fill(cr);
+    KV_DLIST_FOR(item, view_appearance->closeups_head) {
+        kv_gfx_draw_closeup(cr, object_file, item, no_asterisk, scale_x, scale_y, origin_x, origin_y, font_size,
+                            line_scale, 1, 0);
+    }
+    cairo_restore(cr);
 }

@@ -8,7 +8,9 @@
 #include <glib.h>
 
 struct KvCloseup;
+struct KvGfxBackground;
 struct KvGfxViewDecodes;
+struct KvMarkDisplayList;
 struct KvObjectFile;
 struct KvReport;
 struct KvReportType;
@@ -66,3 +68,15 @@ void kv_gfx_view_draw_image(cairo_t* cr, double x, double y, const KvGfxViewImag
 // The drawn size in points: pixels x points per pixel.
 double kv_gfx_view_get_draw_width(const KvGfxViewImage* image);
 double kv_gfx_view_get_draw_height(const KvGfxViewImage* image);
+
+// The two layers a raster draws over its background, each inside the
+// background's clip for it; the context's state is kept. The marks of
+// `marks`, as they are listed; drawing errors show in cairo's status.
+void kv_gfx_view_draw_marks(cairo_t* cr, const KvObjectFile* object_file, const KvMarkDisplayList* marks,
+                            int no_asterisk, double scale_x, double scale_y, int origin_x, int origin_y,
+                            double font_size, int line_scale, const KvGfxBackground* background);
+// The view appearance's close-ups under one white veil, so that overlaps
+// are veiled once, then each with its label and frame.
+void kv_gfx_view_draw_closeups(cairo_t* cr, const KvObjectFile* object_file, KvViewAppearance* view_appearance,
+                               int no_asterisk, double scale_x, double scale_y, int origin_x, int origin_y,
+                               double font_size, int line_scale, const KvGfxBackground* background);

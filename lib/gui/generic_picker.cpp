@@ -93,10 +93,7 @@ void on_clicked(GtkWidget* button, gpointer data)
 static void kv_generic_picker_destroy(GtkWidget* widget)
 {
     KvGenericPickerPrivate* p = private_of(KV_GENERIC_PICKER(widget));
-    if (p->clicked_handler) {
-        g_signal_handler_disconnect(p->toggle_button, p->clicked_handler);
-        p->clicked_handler = 0;
-    }
+    g_clear_signal_handler(&p->clicked_handler, p->toggle_button);
     g_clear_object(&p->toggle_button);
     g_clear_object(&p->label);
     for (GSList* l = p->options; l; l = l->next) {

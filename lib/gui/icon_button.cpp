@@ -64,14 +64,8 @@ static gboolean kv_icon_button_draw(GtkWidget* widget, cairo_t* cr)
 static void kv_icon_button_destroy(GtkWidget* widget)
 {
     auto* button = KV_ICON_BUTTON(widget);
-    if (button->button_size_allocate_handler) {
-        g_signal_handler_disconnect(button, button->button_size_allocate_handler);
-        button->button_size_allocate_handler = 0;
-    }
-    if (button->placeholder_size_allocate_handler) {
-        g_signal_handler_disconnect(button->image_placeholder, button->placeholder_size_allocate_handler);
-        button->placeholder_size_allocate_handler = 0;
-    }
+    g_clear_signal_handler(&button->button_size_allocate_handler, button);
+    g_clear_signal_handler(&button->placeholder_size_allocate_handler, button->image_placeholder);
     g_clear_object(&button->image_placeholder);
     kv_gfx_image_destroy(button->image);
     button->image = nullptr;

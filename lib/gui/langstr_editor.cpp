@@ -204,10 +204,8 @@ void release(GtkWidget** widget)
 
 void free_row(LangstrEditorRow* row)
 {
-    if (row->remove_handler_id)
-        g_signal_handler_disconnect(row->remove_button, row->remove_handler_id);
-    if (row->language_handler_id)
-        g_signal_handler_disconnect(row->language_box, row->language_handler_id);
+    g_clear_signal_handler(&row->remove_handler_id, row->remove_button);
+    g_clear_signal_handler(&row->language_handler_id, row->language_box);
     release(&row->remove_button);
     release(&row->remove_alignment);
     release(&row->language_box);
@@ -420,10 +418,7 @@ void kv_langstr_editor_destroy(GtkWidget* widget)
     KvLangstrEditor* editor = KV_LANGSTR_EDITOR(widget);
     drop_table(editor);
     free_rows(editor);
-    if (editor->add_button_handler_id) {
-        g_signal_handler_disconnect(editor->add_button, editor->add_button_handler_id);
-        editor->add_button_handler_id = 0;
-    }
+    g_clear_signal_handler(&editor->add_button_handler_id, editor->add_button);
     release(&editor->add_button);
     release(&editor->add_button_alignment);
     GTK_WIDGET_CLASS(kv_langstr_editor_parent_class)->destroy(widget);

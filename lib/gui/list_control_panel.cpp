@@ -88,23 +88,15 @@ void on_remove(GtkButton*, gpointer data)
         gtk_list_store_remove(panel->list_store, &iter);
 }
 
-void disconnect(gpointer instance, gulong* handler)
-{
-    if (*handler) {
-        g_signal_handler_disconnect(instance, *handler);
-        *handler = 0;
-    }
-}
-
 }  // namespace
 
 static void kv_list_control_panel_destroy(GtkWidget* widget)
 {
     auto* panel = KV_LIST_CONTROL_PANEL(widget);
-    disconnect(panel->selection, &panel->selection_changed_handler);
-    disconnect(panel->move_up_button, &panel->move_up_handler);
-    disconnect(panel->move_down_button, &panel->move_down_handler);
-    disconnect(panel->remove_button, &panel->remove_handler);
+    g_clear_signal_handler(&panel->selection_changed_handler, panel->selection);
+    g_clear_signal_handler(&panel->move_up_handler, panel->move_up_button);
+    g_clear_signal_handler(&panel->move_down_handler, panel->move_down_button);
+    g_clear_signal_handler(&panel->remove_handler, panel->remove_button);
     g_clear_object(&panel->list_store);
     g_clear_object(&panel->tree_view);
     g_clear_object(&panel->selection);

@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/settings.h"
 #include "gui/gui.h"
+#include "gui/gui_build_steps.h"
 #include "gui/gui_shared_widgets.h"
 #include "gui/layout_picker.h"
 #include "gui/legend_filter_level_picker.h"
@@ -21,6 +22,9 @@
 #include <algorithm>
 
 namespace {
+
+using kv::gui::packed;
+using kv::gui::shown;
 
 constexpr char preview_page_name[] = "preview";
 
@@ -400,18 +404,6 @@ GtkWidget* new_panel(KvWindowStack* window_stack, KvWorkspace* workspace, KvObje
     return GTK_WIDGET(panel);
 }
 
-GtkWidget* shown(GtkWidget* widget)
-{
-    gtk_widget_show(widget);
-    return widget;
-}
-
-GtkWidget* packed(GtkWidget* box, GtkWidget* widget)
-{
-    gtk_box_pack_start(GTK_BOX(box), widget, TRUE, TRUE, 0);
-    return widget;
-}
-
 KvPrintoutTransformerParams* create_transformer_params(KvPrintingGuiSettingsPanel* panel,
                                                        KvObjectFile* object_file, KvReportType* report_type,
                                                        KvReport* report, char* identifier)
@@ -511,22 +503,23 @@ GtkWidget* kv_printing_gui_pack_settings_panel_for_single_file_printing(
     KvReportType* report_type, KvReport* report, int show_erased_views, int show_erased_marks,
     int hide_unchanged_marks, int hide_all_marks, int hide_closeups, int background_style)
 {
-    return packed(box, kv_printing_gui_create_settings_panel_for_single_file_printing(
-                           stack, workspace, object_file, report_type, report, show_erased_views,
-                           show_erased_marks, hide_unchanged_marks, hide_all_marks, hide_closeups,
-                           background_style));
+    return packed(box,
+                  kv_printing_gui_create_settings_panel_for_single_file_printing(
+                      stack, workspace, object_file, report_type, report, show_erased_views, show_erased_marks,
+                      hide_unchanged_marks, hide_all_marks, hide_closeups, background_style),
+                  1);
 }
 
 GtkWidget* kv_printing_gui_pack_settings_panel_for_bulk_printing(GtkWidget* box, KvWindowStack* stack,
                                                                  KvWorkspace* workspace)
 {
-    return packed(box, kv_printing_gui_create_settings_panel_for_bulk_printing(stack, workspace));
+    return packed(box, kv_printing_gui_create_settings_panel_for_bulk_printing(stack, workspace), 1);
 }
 
 GtkWidget* kv_printing_gui_pack_settings_panel_for_default_settings(GtkWidget* box, KvWindowStack* stack,
                                                                     KvWorkspace* workspace)
 {
-    return packed(box, kv_printing_gui_create_settings_panel_for_default_settings(stack, workspace));
+    return packed(box, kv_printing_gui_create_settings_panel_for_default_settings(stack, workspace), 1);
 }
 
 void kv_printing_gui_settings_panel_set_report(KvPrintingGuiSettingsPanel* panel, KvReportType* report_type,

@@ -54,10 +54,7 @@ void on_clicked(GtkWidget* button, gpointer data)
 static void kv_report_picker_destroy(GtkWidget* widget)
 {
     auto* picker = KV_REPORT_PICKER(widget);
-    if (picker->clicked_handler) {
-        g_signal_handler_disconnect(picker->toggle_button, picker->clicked_handler);
-        picker->clicked_handler = 0;
-    }
+    g_clear_signal_handler(&picker->clicked_handler, picker->toggle_button);
     g_clear_object(&picker->toggle_button);
     g_clear_object(&picker->label);
     g_clear_object(&picker->closed_padlock);

@@ -18,6 +18,33 @@ bool keeps_newlines(KvSpacifyMode mode)
     return mode == KV_SPACIFY_TEXT_VIEW;
 }
 
+// The strips of one encoding, one for each mode.
+struct Strips {
+    char* (*entry)(const char*);
+    char* (*compact_entry)(const char*);
+    char* (*text_view)(const char*);
+};
+
+constexpr Strips latin1_strips = {kv_strip_surrounding_and_spacify_in_new_for_latin1,
+                                  kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1,
+                                  kv_strip_surrounding_and_detabify_in_new_for_latin1};
+constexpr Strips utf8_strips = {kv_strip_surrounding_and_spacify_in_new_for_utf8,
+                                kv_strip_surrounding_and_spacify_compactly_in_new_for_utf8,
+                                kv_strip_surrounding_and_detabify_in_new_for_utf8};
+
+char* stripped(const char* text, KvSpacifyMode mode, const Strips& strips)
+{
+    switch (mode) {
+    case KV_SPACIFY_ENTRY:
+        return strips.entry(text);
+    case KV_SPACIFY_ENTRY_COMPACT:
+        return strips.compact_entry(text);
+    case KV_SPACIFY_TEXT_VIEW:
+        break;
+    }
+    return strips.text_view(text);
+}
+
 }  // namespace
 
 int kv_spacify_text_needs_fixing(const char* text, gssize length, int keep_newlines)
@@ -60,15 +87,7 @@ char* kv_spacify_text_to_latin1(const char* text, KvSpacifyMode mode)
     kv::GStr latin1(kv_convert_utf8_to_latin1(fixed.get()));
     if (!latin1)
         return nullptr;
-    switch (mode) {
-    case KV_SPACIFY_ENTRY:
-        return kv_strip_surrounding_and_spacify_in_new_for_latin1(latin1.get());
-    case KV_SPACIFY_ENTRY_COMPACT:
-        return kv_strip_surrounding_and_spacify_compactly_in_new_for_latin1(latin1.get());
-    case KV_SPACIFY_TEXT_VIEW:
-        break;
-    }
-    return kv_strip_surrounding_and_detabify_in_new_for_latin1(latin1.get());
+    return stripped(latin1.get(), mode, latin1_strips);
 }
 
 char* kv_spacify_text_from_latin1(const char* text, KvSpacifyMode mode)
@@ -77,13 +96,5 @@ char* kv_spacify_text_from_latin1(const char* text, KvSpacifyMode mode)
     // Fixing first also turns the white space that the strip does not know
     // (vertical tab, next line) into blanks.
     kv::GStr fixed(kv_spacify_fix_text(utf8.get(), -1, keeps_newlines(mode)));
-    switch (mode) {
-    case KV_SPACIFY_ENTRY:
-        return kv_strip_surrounding_and_spacify_in_new_for_utf8(fixed.get());
-    case KV_SPACIFY_ENTRY_COMPACT:
-        return kv_strip_surrounding_and_spacify_compactly_in_new_for_utf8(fixed.get());
-    case KV_SPACIFY_TEXT_VIEW:
-        break;
-    }
-    return kv_strip_surrounding_and_detabify_in_new_for_utf8(fixed.get());
+    return stripped(fixed.get(), mode, utf8_strips);
 }

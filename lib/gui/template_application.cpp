@@ -7,56 +7,28 @@
 #include "model/template.h"
 #include "model/text_sheet.h"
 
-namespace {
-
-bool object_file_target_given(const KvTemplateGuiTargets* t, int mode)
-{
-    switch (mode) {
-    case KV_TEMPLATE_MODE_WHOLE_TEMPLATE:
-    case KV_TEMPLATE_MODE_BASIC_DATA:
-    case KV_TEMPLATE_MODE_REPORT_TYPE:
-        return t->object_file != nullptr;
-    case KV_TEMPLATE_MODE_SEGMENTS:
-    case KV_TEMPLATE_MODE_SEGMENT:
-        return t->text_sheet != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
-    case KV_TEMPLATE_MODE_BLOCK:
-        return t->segment != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
-    case KV_TEMPLATE_MODE_ROW:
-        return t->block != nullptr;
-    default:
-        return false;
-    }
-}
-
-bool template_target_given(const KvTemplateGuiTargets* t, int mode)
-{
-    switch (mode) {
-    case KV_TEMPLATE_MODE_BASIC_DATA:
-    case KV_TEMPLATE_MODE_REPORT_TYPE:
-        return true;
-    case KV_TEMPLATE_MODE_SEGMENTS:
-    case KV_TEMPLATE_MODE_SEGMENT:
-        return t->report_type != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
-    case KV_TEMPLATE_MODE_BLOCK:
-        return t->segment != nullptr;
-    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
-    case KV_TEMPLATE_MODE_ROW:
-        return t->block != nullptr;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
 int kv_template_gui_targets_fit_mode(const KvTemplateGuiTargets* targets, int mode)
 {
-    if (targets->templ)
-        return template_target_given(targets, mode);
-    return object_file_target_given(targets, mode);
+    // A template's own basic data and report types are always there.
+    const bool to_template = targets->templ != nullptr;
+    switch (mode) {
+    case KV_TEMPLATE_MODE_WHOLE_TEMPLATE:
+        return !to_template && targets->object_file != nullptr;
+    case KV_TEMPLATE_MODE_BASIC_DATA:
+    case KV_TEMPLATE_MODE_REPORT_TYPE:
+        return to_template || targets->object_file != nullptr;
+    case KV_TEMPLATE_MODE_SEGMENTS:
+    case KV_TEMPLATE_MODE_SEGMENT:
+        return to_template ? targets->report_type != nullptr : targets->text_sheet != nullptr;
+    case KV_TEMPLATE_MODE_BASIC_DATA_BLOCK:
+    case KV_TEMPLATE_MODE_BLOCK:
+        return targets->segment != nullptr;
+    case KV_TEMPLATE_MODE_BASIC_DATA_ROW:
+    case KV_TEMPLATE_MODE_ROW:
+        return targets->block != nullptr;
+    default:
+        return 0;
+    }
 }
 
 int kv_template_gui_apply_pick(const KvTemplateGuiTargets* targets, int mode, const KvTemplate* source,

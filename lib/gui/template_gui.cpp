@@ -52,6 +52,19 @@ void on_cancel_clicked(GtkButton*, gpointer window)
     gtk_widget_destroy(GTK_WIDGET(window));
 }
 
+// The selected row's item, as its store holds it (a pointer, or a path the
+// caller frees); false when no row is selected.
+template <typename Item>
+bool get_selected_item(GtkWidget* list, Item* item)
+{
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter iter;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), &model, &iter))
+        return false;
+    gtk_tree_model_get(model, &iter, COLUMN_ITEM, item, -1);
+    return true;
+}
+
 // The chooser window over the store (which it takes): label, list, OK and
 // Cancel. OK starts insensitive and follows the selection; Cancel closes.
 ListWindow build_list_window(const ListWindowLook& look, GtkListStore* store, const char* ok_text,
@@ -135,12 +148,9 @@ std::vector<gpointer> children_of(int level, const void* parent)
 void on_chooser_ok_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<ChooserGui*>(data);
-    GtkTreeModel* model = nullptr;
-    GtkTreeIter iter;
-    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->list)), &model, &iter))
-        return;
     gpointer picked = nullptr;
-    gtk_tree_model_get(model, &iter, COLUMN_ITEM, &picked, -1);
+    if (!get_selected_item(gui->list, &picked))
+        return;
     // A deeper chooser that is cancelled or finds nothing keeps this one open.
     gpointer result = descend(gui->stack, gui->settings, gui->level, picked, gui->mode);
     if (!result)
@@ -216,12 +226,9 @@ const void* pick_from_template(TemplateChooserGui* gui, const KvTemplate* templ)
 void on_template_ok_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<TemplateChooserGui*>(data);
-    GtkTreeModel* model = nullptr;
-    GtkTreeIter iter;
-    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->list)), &model, &iter))
-        return;
     char* path_text = nullptr;
-    gtk_tree_model_get(model, &iter, COLUMN_ITEM, &path_text, -1);
+    if (!get_selected_item(gui->list, &path_text))
+        return;
     kv::GStr path(path_text);
 
     kv::TemplatePtr templ(kv_template_io_read_from_file(path.get()));

@@ -1,13 +1,12 @@
 #include "printout/legacy_printout_generator.h"
 
-#include "foundation/dlist.h"
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
 #include "foundation/image.h"
 #include "foundation/pixelbuf.h"
-#include "gfx/gfx.h"
 #include "gfx/gfx_background.h"
 #include "gfx/gfx_display_list.h"
+#include "gfx/gfx_view_raster.h"
 #include "model/closeup.h"
 #include "model/object_file.h"
 #include "model/view.h"
@@ -148,28 +147,11 @@ int kv_legacy_printout_write_view_image(const KvLegacyPrintoutGeneratorParams* p
     std::unique_ptr<KvMarkDisplayList, MarkListDeleter> marks(kv_mark_display_list_new());
     kv_mark_display_list_populate(marks.get(), params->report_type, view, params->report, params->hide_all_marks,
                                   params->show_erased_marks, params->hide_unchanged_marks, 0);
-    cairo_save(cr.get());
-    kv_gfx_background_make_clip_for_marks(cr.get(), background.get());
-    KV_DLIST_FOR(item, marks->items_head) {
-        kv_gfx_draw_mark(cr.get(), params->object_file, item->mark_appearance, item->dimmed, item->erased, 1,
-                         sx, sy, origin_x, origin_y,
-                         font_size, resolution, background.get(), 0);
-    }
-    cairo_restore(cr.get());
-
+    kv_gfx_view_draw_marks(cr.get(), params->object_file, marks.get(), 1, sx, sy, origin_x, origin_y, font_size,
+                           resolution, background.get());
     if (!closeup && !without_closeups && !params->hide_closeups) {
-        cairo_save(cr.get());
-        kv_gfx_background_make_clip_for_closeups(cr.get(), background.get());
-        KV_DLIST_FOR(item, appearance->closeups_head)
-            kv_gfx_setup_closeup_rectangle(cr.get(), item, sx, sy, origin_x, origin_y);
-        cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
-        cairo_set_source_rgba(cr.get(), 1, 1, 1, 0.5);
-        cairo_fill(cr.get());
-        KV_DLIST_FOR(item, appearance->closeups_head) {
-            kv_gfx_draw_closeup(cr.get(), params->object_file, item, 1, sx, sy, origin_x, origin_y,
-                                font_size, resolution, 1, 0);
-        }
-        cairo_restore(cr.get());
+        kv_gfx_view_draw_closeups(cr.get(), params->object_file, appearance, 1, sx, sy, origin_x, origin_y,
+                                  font_size, resolution, background.get());
     }
     const cairo_status_t status = cairo_status(cr.get());
     cr.reset();
