@@ -21,6 +21,7 @@ void tool_hover_init(ToolHover* hover);
 void tool_hover_move(ToolHover* hover, ViewCanvas* canvas, double view_x, double view_y);
 void tool_hover_leave(ToolHover* hover, ViewCanvas* canvas);
 bool tool_hover_is_shown(const ToolHover* hover);
+
 // The head of a tool whose ghost follows the pointer over its canvas; the
 // tool's own record starts with it.
 struct HoverTool {
