@@ -21,12 +21,8 @@
 namespace {
 
 struct CloseupDetailsGui {
-    EditorSession* session;
-    KvReportType* report_type;
-    KvReport* report;
-    KvViewAppearance* view_appearance;
+    DetailsShown shown;
     KvCloseup* closeup;
-    ViewCanvas* canvas;
     GtkWidget* window;
     DetailRow history_row;
     TextSection comment;
@@ -34,31 +30,23 @@ struct CloseupDetailsGui {
     int result;
 };
 
-bool shows_ongoing_report(const CloseupDetailsGui* gui)
-{
-    return gui->report == kv_report_type_get_ongoing_report(gui->report_type) && !gui->session->read_only;
-}
-
 bool is_erased(const CloseupDetailsGui* gui)
 {
-    return kv_report_get_erasing_report_for_closeup(gui->report, gui->closeup->item_id) != nullptr;
+    return kv_report_get_erasing_report_for_closeup(gui->shown.report, gui->closeup->item_id) != nullptr;
 }
 
 void update(CloseupDetailsGui* gui)
 {
-    KvSettings* settings = gui->session->workspace->settings;
+    KvSettings* settings = gui->shown.session->workspace->settings;
     const gint32 id = gui->closeup->item_id;
-    if (KvReport* erasing = kv_report_get_erasing_report_for_closeup(gui->report, id))
+    if (KvReport* erasing = kv_report_get_erasing_report_for_closeup(gui->shown.report, id))
         set_detail_row_report(&gui->history_row, settings, "Erased for report:", erasing);
     else
         set_detail_row_report(&gui->history_row, settings, "Last modified for report:",
-                              kv_report_get_last_modified_report_for_closeup(gui->report, id));
+                              kv_report_get_last_modified_report_for_closeup(gui->shown.report, id));
     set_text_section_langstr(&gui->comment, settings, gui->closeup->comment);
 
-    DetailsState state;
-    state.read_only = gui->session->read_only != 0;
-    state.shown_is_ongoing = gui->report == kv_report_type_get_ongoing_report(gui->report_type);
-    state.type_has_ongoing = kv_report_type_get_ongoing_report(gui->report_type) != nullptr;
+    DetailsState state = details_state_of(gui->shown);
     state.erasure = is_erased(gui) ? DetailsErasure::in_another_report : DetailsErasure::none;
     state.has_comment = gui->closeup->comment != nullptr;
     show_details_actions(&gui->actions, closeup_gui_details_actions(state), gui->window);
@@ -67,25 +55,25 @@ void update(CloseupDetailsGui* gui)
 void on_erase_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<CloseupDetailsGui*>(data);
-    if (!shows_ongoing_report(gui))
+    if (!details_shows_ongoing_report(gui->shown))
         return;
     // The ongoing report's own close-up; earlier reports keep theirs.
-    KvCloseup* own = kv_report_get_closeup(gui->report, gui->closeup->item_id);
+    KvCloseup* own = kv_report_get_closeup(gui->shown.report, gui->closeup->item_id);
     if (!own)
         return;
-    if (!kv_message_ask_yes_no_question(gui->session->window_stack, 0, 0,
+    if (!kv_message_ask_yes_no_question(gui->shown.session->window_stack, 0, 0,
                                         "Do you really want to erase this close-up?"))
         return;
     kv_closeup_destroy(own);
-    gui->session->is_modified = 1;
-    view_canvas_notify_view_contents_changed(gui->canvas);
+    gui->shown.session->is_modified = 1;
+    view_canvas_notify_view_contents_changed(gui->shown.canvas);
     gtk_widget_destroy(gui->window);
 }
 
 void on_edit_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<CloseupDetailsGui*>(data);
-    if (!shows_ongoing_report(gui) || is_erased(gui))
+    if (!details_shows_ongoing_report(gui->shown) || is_erased(gui))
         return;
     gui->result = 1;
     gtk_widget_destroy(gui->window);
@@ -94,15 +82,15 @@ void on_edit_clicked(GtkButton*, gpointer data)
 void on_comment_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<CloseupDetailsGui*>(data);
-    if (!shows_ongoing_report(gui))
+    if (!details_shows_ongoing_report(gui->shown))
         return;
-    if (!kv_langstr_window_run(gui->session->window_stack, gui->session->workspace->settings, 1,
+    if (!kv_langstr_window_run(gui->shown.session->window_stack, gui->shown.session->workspace->settings, 1,
                                &gui->closeup->comment, nullptr, 0, 1, "Edit close-up comment", "Comment", nullptr,
                                nullptr))
         return;
-    gui->session->is_modified = 1;
+    gui->shown.session->is_modified = 1;
     update(gui);
-    view_canvas_notify_closeup_comment_changed(gui->canvas);
+    view_canvas_notify_closeup_comment_changed(gui->shown.canvas);
 }
 
 }  // namespace
@@ -127,12 +115,8 @@ int closeup_gui_info(EditorSession* session, KvReportType* report_type, KvReport
                      KvViewAppearance* view_appearance, KvCloseup* closeup, ViewCanvas* canvas)
 {
     CloseupDetailsGui gui = {};
-    gui.session = session;
-    gui.report_type = report_type;
-    gui.report = report;
-    gui.view_appearance = view_appearance;
+    gui.shown = {session, report_type, report, view_appearance, canvas};
     gui.closeup = closeup;
-    gui.canvas = canvas;
     KvSettings* settings = session->workspace->settings;
 
     gui.window = kv_gui_create_window("Close-up details");

@@ -35,6 +35,48 @@ void select_row(GtkWidget* tree_view, GtkTreeIter* iter)
     gtk_tree_path_free(path);
 }
 
+void follow_selection(GtkWidget* tree_view, void (*handler)(GtkTreeSelection*, gpointer), gpointer data)
+{
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(tree_view));
+    g_signal_connect(selection, "changed", G_CALLBACK(handler), data);
+    handler(selection, data);
+}
+
+GtkWidget* pack_clicked_button(GtkWidget* box, const char* label, GCallback handler, gpointer data)
+{
+    GtkWidget* button = kv_gui_pack_button(box, label, 0);
+    g_signal_connect(button, "clicked", handler, data);
+    return button;
+}
+
+namespace {
+
+void on_frame_selection_changed(GtkTreeSelection*, gpointer data)
+{
+    auto* frame = static_cast<ConfigListFrame*>(data);
+    GtkTreeIter iter;
+    const bool selected = get_selected_row(frame->list, &iter);
+    for (GtkWidget* button : frame->row_buttons)
+        gtk_widget_set_sensitive(button, selected);
+}
+
+}  // namespace
+
+void pack_config_list_frame(ConfigListFrame* frame, GtkWidget* box, const char* title, GtkListStore* store,
+                            const char* column, const ConfigListButton (&row)[2],
+                            std::initializer_list<ConfigListButton> foot, int foot_spacing, gpointer data)
+{
+    GtkWidget* hbox = kv_gui_pack_hbox_in_frame(box, 1, title, 1);
+    frame->list = pack_config_list(hbox, store, 300, 200, column);
+    GtkWidget* buttons = kv_gui_pack_vbox(hbox, 0, 1);
+    for (int i = 0; i < 2; ++i)
+        frame->row_buttons[i] = pack_clicked_button(buttons, row[i].label, row[i].handler, data);
+    GtkWidget* bottom = kv_gui_pack_vbox_in_alignment(buttons, 1, 0.0f, 1.0f, 1.0f, 0.0f, foot_spacing);
+    for (const ConfigListButton& button : foot)
+        pack_clicked_button(bottom, button.label, button.handler, data);
+    follow_selection(frame->list, on_frame_selection_changed, frame);
+}
+
 GtkWidget* pack_ok_spacer_cancel_row(GtkWidget* box, GCallback on_ok, GCallback on_cancel, gpointer data)
 {
     GtkWidget* ok = kv::gui::pack_ok_cancel_row(box, "OK", on_ok, on_cancel, data);

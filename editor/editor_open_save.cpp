@@ -46,6 +46,21 @@ kv::GStr workspace_path_of_object_id(const EditorSession* session)
     return kv::GStr(kv_workspace_create_object_file_path(session->workspace, session->object_file->id));
 }
 
+// Does what the answer to a save question chose; 0 when it was none of them.
+int save_as_answered(EditorSession* session, int answer)
+{
+    switch (answer) {
+    case SAVE_ANSWER_OVERWRITE:
+        return save(session, session->file_path);
+    case SAVE_ANSWER_ELSEWHERE:
+        return ask_user_for_a_path_and_save(session);
+    case SAVE_ANSWER_TO_WORKSPACE:
+        return save_to_workspace_maybe(session);
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 KvObjectFile* open_object_file(EditorSession* session, const char* path)
@@ -111,17 +126,13 @@ int overwrite_file_in_workspace_maybe(EditorSession* session)
 {
     kv::GStr id = object_id_in_utf8(session);
     kv::GStr text(g_strdup_printf("Overwrite the file for %s in your workspace?", id.get()));
-    switch (ask(session, "Overwrite?", text.get(),
-                {{"Overwrite", SAVE_ANSWER_OVERWRITE}, {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}})) {
-    case SAVE_ANSWER_OVERWRITE: {
+    const int answer = ask(session, "Overwrite?", text.get(),
+                           {{"Overwrite", SAVE_ANSWER_OVERWRITE}, {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}});
+    if (answer == SAVE_ANSWER_OVERWRITE) {
         kv::GStr path = workspace_path_of_object_id(session);
         return path ? save(session, path.get()) : 0;
     }
-    case SAVE_ANSWER_ELSEWHERE:
-        return ask_user_for_a_path_and_save(session);
-    default:
-        return 0;
-    }
+    return save_as_answered(session, answer);
 }
 
 int overwrite_inappropriate_file_in_workspace_maybe(EditorSession* session)
@@ -130,19 +141,10 @@ int overwrite_inappropriate_file_in_workspace_maybe(EditorSession* session)
     kv::GStr text(g_strdup_printf("Overwrite the file \"%s\" in your workspace?", name.get()));
     kv::GStr id = object_id_in_utf8(session);
     kv::GStr save_to(g_strdup_printf("Save to %s", id.get()));
-    switch (ask(session, "Overwrite?", text.get(),
-                {{"Overwrite", SAVE_ANSWER_OVERWRITE},
-                 {save_to.get(), SAVE_ANSWER_TO_WORKSPACE},
-                 {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}})) {
-    case SAVE_ANSWER_OVERWRITE:
-        return save(session, session->file_path);
-    case SAVE_ANSWER_TO_WORKSPACE:
-        return save_to_workspace_maybe(session);
-    case SAVE_ANSWER_ELSEWHERE:
-        return ask_user_for_a_path_and_save(session);
-    default:
-        return 0;
-    }
+    return save_as_answered(session, ask(session, "Overwrite?", text.get(),
+                                         {{"Overwrite", SAVE_ANSWER_OVERWRITE},
+                                          {save_to.get(), SAVE_ANSWER_TO_WORKSPACE},
+                                          {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}}));
 }
 
 int save_object_file(EditorSession* session)
@@ -160,29 +162,15 @@ int save_object_file(EditorSession* session)
             return overwrite_inappropriate_file_in_workspace_maybe(session);
         }
         kv::GStr text(g_strdup_printf("Overwrite the file \"%s\"?", session->file_path));
-        switch (ask(session, "Overwrite?", text.get(),
-                    {{"Overwrite", SAVE_ANSWER_OVERWRITE},
-                     {"Save elsewhere", SAVE_ANSWER_ELSEWHERE},
-                     {"Save to workspace", SAVE_ANSWER_TO_WORKSPACE}})) {
-        case SAVE_ANSWER_OVERWRITE:
-            return save(session, session->file_path);
-        case SAVE_ANSWER_ELSEWHERE:
-            return ask_user_for_a_path_and_save(session);
-        case SAVE_ANSWER_TO_WORKSPACE:
-            return save_to_workspace_maybe(session);
-        default:
-            return 0;
-        }
+        return save_as_answered(session, ask(session, "Overwrite?", text.get(),
+                                             {{"Overwrite", SAVE_ANSWER_OVERWRITE},
+                                              {"Save elsewhere", SAVE_ANSWER_ELSEWHERE},
+                                              {"Save to workspace", SAVE_ANSWER_TO_WORKSPACE}}));
     }
     // No path, a file that is gone or one whose status cannot be read.
     kv_error_clear();
-    switch (ask(session, "Save where?", "Where would you like to save the object file?",
-                {{"Save to workspace", SAVE_ANSWER_TO_WORKSPACE}, {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}})) {
-    case SAVE_ANSWER_TO_WORKSPACE:
-        return save_to_workspace_maybe(session);
-    case SAVE_ANSWER_ELSEWHERE:
-        return ask_user_for_a_path_and_save(session);
-    default:
-        return 0;
-    }
+    return save_as_answered(session,
+                            ask(session, "Save where?", "Where would you like to save the object file?",
+                                {{"Save to workspace", SAVE_ANSWER_TO_WORKSPACE},
+                                 {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}}));
 }

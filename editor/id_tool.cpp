@@ -12,10 +12,8 @@
 namespace {
 
 struct IdTool {
-    Tool tool;
+    HoverTool base;
     EditorSession* session;
-    ViewCanvas* canvas;
-    ToolHover hover;
 };
 
 IdTool* own(Tool* tool)
@@ -26,19 +24,20 @@ IdTool* own(Tool* tool)
 void draw(Tool* tool, cairo_t* cr, double scale, int scroll_x, int scroll_y, double font_size)
 {
     IdTool* t = own(tool);
-    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->canvas);
-    if (!tool_hover_is_shown(&t->hover) || !appearance || !appearance->mark)
+    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->base.canvas);
+    if (!tool_hover_is_shown(&t->base.hover) || !appearance || !appearance->mark)
         return;
     kv::GStr id(kv_object_file_get_item_id_string(t->session->object_file, appearance->mark->item_id));
-    kv_gfx_draw_view_text(cr, tool_to_device(t->hover.x, scale, scroll_x), tool_to_device(t->hover.y, scale, scroll_y),
-                          id.get(), 0, 1, 0, 1, 0, font_size, 120, nullptr, nullptr);
+    double x, y;
+    hover_tool_ghost_position(&t->base, scale, scroll_x, scroll_y, &x, &y);
+    kv_gfx_draw_view_text(cr, x, y, id.get(), 0, 1, 0, 1, 0, font_size, 120, nullptr, nullptr);
 }
 
 void mouse_down(Tool* tool, double, double, double view_x, double view_y)
 {
     IdTool* t = own(tool);
-    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->canvas);
-    t->hover.x = -1;
+    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->base.canvas);
+    t->base.hover.x = -1;
     if (!appearance)
         return;
     const double old_x = appearance->x;
@@ -51,17 +50,7 @@ void mouse_down(Tool* tool, double, double, double view_x, double view_y)
         did_move_id(old_x, old_y);
     else
         did_add_id();
-    tool_change_done(t->session, t->canvas);
-}
-
-void mouse_move(Tool* tool, double, double, double view_x, double view_y)
-{
-    tool_hover_move(&own(tool)->hover, own(tool)->canvas, view_x, view_y);
-}
-
-void mouse_leave(Tool* tool)
-{
-    tool_hover_leave(&own(tool)->hover, own(tool)->canvas);
+    tool_change_done(t->session, t->base.canvas);
 }
 
 }  // namespace
@@ -69,15 +58,9 @@ void mouse_leave(Tool* tool)
 Tool* id_tool_new(EditorSession* session, ViewCanvas* canvas)
 {
     IdTool* t = g_new0(IdTool, 1);
-    t->tool.crosshair = 1;
-    t->tool.draw = draw;
-    t->tool.mouse_down = mouse_down;
-    t->tool.mouse_leave = mouse_leave;
-    t->tool.mouse_move = mouse_move;
+    hover_tool_init(&t->base, canvas, draw, mouse_down);
     t->session = session;
-    t->canvas = canvas;
-    tool_hover_init(&t->hover);
-    return &t->tool;
+    return &t->base.tool;
 }
 
 void id_tool_destroy(Tool* tool)

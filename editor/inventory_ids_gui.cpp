@@ -21,9 +21,7 @@ struct InventoryIdsGui {
     EditorSession* session;
     GtkListStore* store;  // UTF-8 IDs, sorted
     GtkWidget* window;
-    GtkWidget* list;
-    GtkWidget* edit_button;
-    GtkWidget* erase_button;
+    ConfigListFrame frame;  // Edit and Erase
 };
 
 int compare_rows(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer)
@@ -69,15 +67,6 @@ std::string ask_for_id(InventoryIdsGui* gui, const char* current, int own_index)
     return id.get();
 }
 
-void on_selection_changed(GtkTreeSelection*, gpointer data)
-{
-    auto* gui = static_cast<InventoryIdsGui*>(data);
-    GtkTreeIter iter;
-    const bool selected = get_selected_row(gui->list, &iter);
-    gtk_widget_set_sensitive(gui->edit_button, selected);
-    gtk_widget_set_sensitive(gui->erase_button, selected);
-}
-
 void on_add_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<InventoryIdsGui*>(data);
@@ -86,28 +75,28 @@ void on_add_clicked(GtkButton*, gpointer data)
         return;
     GtkTreeIter iter;
     gtk_list_store_insert_with_values(gui->store, &iter, -1, 0, id.c_str(), -1);
-    select_row(gui->list, &iter);
+    select_row(gui->frame.list, &iter);
 }
 
 void on_edit_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<InventoryIdsGui*>(data);
     GtkTreeIter iter;
-    if (!get_selected_row(gui->list, &iter))
+    if (!get_selected_row(gui->frame.list, &iter))
         return;
     kv::GStr current(get_row_text(GTK_TREE_MODEL(gui->store), &iter));
     std::string id = ask_for_id(gui, current.get(), index_of(gui->store, &iter));
     if (id.empty())
         return;
     gtk_list_store_set(gui->store, &iter, 0, id.c_str(), -1);
-    select_row(gui->list, &iter);
+    select_row(gui->frame.list, &iter);
 }
 
 void on_erase_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<InventoryIdsGui*>(data);
     GtkTreeIter iter;
-    if (get_selected_row(gui->list, &iter))
+    if (get_selected_row(gui->frame.list, &iter))
         gtk_list_store_remove(gui->store, &iter);
 }
 
@@ -133,28 +122,14 @@ void on_cancel_clicked(GtkButton*, gpointer data)
     gtk_widget_destroy(static_cast<InventoryIdsGui*>(data)->window);
 }
 
-GtkWidget* pack_action(InventoryIdsGui* gui, GtkWidget* box, const char* label, GCallback handler)
-{
-    GtkWidget* button = kv_gui_pack_button(box, label, 0);
-    g_signal_connect(button, "clicked", handler, gui);
-    return button;
-}
-
 void build_window(InventoryIdsGui* gui)
 {
     gui->window = kv_gui_create_window("Edit inventory IDs");
     GtkWidget* vbox = kv_gui_add_vbox(gui->window, 1);
-    GtkWidget* hbox = kv_gui_pack_hbox_in_frame(vbox, 1, "Inventory IDs", 1);
-    gui->list = pack_config_list(hbox, gui->store, 300, 200, "Inventory ID");
-    GtkWidget* buttons = kv_gui_pack_vbox(hbox, 0, 1);
-    gui->edit_button = pack_action(gui, buttons, "Edit", G_CALLBACK(on_edit_clicked));
-    gui->erase_button = pack_action(gui, buttons, "Erase", G_CALLBACK(on_erase_clicked));
-    GtkWidget* bottom = kv_gui_pack_vbox_in_alignment(buttons, 1, 0.0f, 1.0f, 1.0f, 0.0f, 0);
-    pack_action(gui, bottom, "Add", G_CALLBACK(on_add_clicked));
+    pack_config_list_frame(&gui->frame, vbox, "Inventory IDs", gui->store, "Inventory ID",
+                           {{"Edit", G_CALLBACK(on_edit_clicked)}, {"Erase", G_CALLBACK(on_erase_clicked)}},
+                           {{"Add", G_CALLBACK(on_add_clicked)}}, 0, gui);
     kv::gui::pack_ok_cancel_row(vbox, "OK", G_CALLBACK(on_ok_clicked), G_CALLBACK(on_cancel_clicked), gui);
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->list));
-    g_signal_connect(selection, "changed", G_CALLBACK(on_selection_changed), gui);
-    on_selection_changed(selection, gui);
     gtk_widget_show_all(vbox);
 }
 
@@ -174,5 +149,5 @@ void object_file_gui_edit_inventory_ids(EditorSession* session)
         gtk_list_store_insert_with_values(gui.store, nullptr, -1, 0, id ? id.get() : "", -1);
     }
     build_window(&gui);
-    kv_window_stack_run_window(session->window_stack, GTK_WINDOW(gui.window), 0, gui.list, nullptr, nullptr);
+    kv_window_stack_run_window(session->window_stack, GTK_WINDOW(gui.window), 0, gui.frame.list, nullptr, nullptr);
 }

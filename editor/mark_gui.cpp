@@ -46,12 +46,8 @@ KvReport* previous_report(KvReport* report)
 }
 
 struct MarkDetailsGui {
-    EditorSession* session;
-    KvReportType* report_type;
-    KvReport* report;
-    KvViewAppearance* view_appearance;
+    DetailsShown shown;
     KvMarkAppearance* mark_appearance;  // the report's, or an earlier one after erasing
-    ViewCanvas* canvas;
     GtkWidget* window;
     GtkWidget* id_label;
     DetailRow created_row;
@@ -68,22 +64,17 @@ KvMark* mark_of(const MarkDetailsGui* gui)
     return gui->mark_appearance->mark;
 }
 
-bool shows_ongoing_report(const MarkDetailsGui* gui)
-{
-    return gui->report == kv_report_type_get_ongoing_report(gui->report_type) && !gui->session->read_only;
-}
-
 // The mark's appearance in the shown report, or NULL.
 KvMarkAppearance* own_appearance(const MarkDetailsGui* gui)
 {
-    return kv_report_get_mark_appearance_for_mark(gui->report, mark_of(gui));
+    return kv_report_get_mark_appearance_for_mark(gui->shown.report, mark_of(gui));
 }
 
 // Fills the window from the model; 0 with the error chain set when the
 // remark codes cannot be described.
 int update(MarkDetailsGui* gui)
 {
-    EditorSession* session = gui->session;
+    EditorSession* session = gui->shown.session;
     KvSettings* settings = settings_of(session);
     KvMark* mark = mark_of(gui);
     KvMarkAppearance* appearance = gui->mark_appearance;
@@ -96,19 +87,19 @@ int update(MarkDetailsGui* gui)
         gtk_label_set_text(GTK_LABEL(gui->id_label), text.get());
     }
     set_detail_row_report(&gui->created_row, settings, "Created for report:",
-                          kv_report_get_first_report_for_mark(gui->report, mark));
-    KvReport* erasing = kv_report_get_erasing_report_for_mark(gui->report, mark);
+                          kv_report_get_first_report_for_mark(gui->shown.report, mark));
+    KvReport* erasing = kv_report_get_erasing_report_for_mark(gui->shown.report, mark);
     if (erasing)
         set_detail_row_report(&gui->history_row, settings, "Erased for report:", erasing);
     else
         set_detail_row_report(&gui->history_row, settings, "Last changed for report:",
-                              kv_report_get_last_change_report_for_mark(gui->report, mark));
+                              kv_report_get_last_change_report_for_mark(gui->shown.report, mark));
 
     if (appearance->remarktags_head->next == appearance->remarktags_tail) {
         set_text_section_text(&gui->codes, nullptr);
     } else {
-        kv::RemarkListPtr remarks(
-            kv_object_file_get_remark_list_for_report(session->object_file, gui->report_type, gui->report, 1));
+        kv::RemarkListPtr remarks(kv_object_file_get_remark_list_for_report(
+            session->object_file, gui->shown.report_type, gui->shown.report, 1));
         kv::GPtr<char> text(mark_gui_remark_codes_text(settings, remarks.get(), appearance));
         if (!text)
             return 0;
@@ -117,16 +108,13 @@ int update(MarkDetailsGui* gui)
     set_text_section_langstr(&gui->comment, settings, appearance->description);
     set_text_section_langstr(&gui->removal_comment, settings, mark->removal_comment);
 
-    DetailsState state;
-    state.read_only = session->read_only != 0;
-    state.shown_is_ongoing = gui->report == kv_report_type_get_ongoing_report(gui->report_type);
-    state.type_has_ongoing = kv_report_type_get_ongoing_report(gui->report_type) != nullptr;
-    state.erasure = !erasing                ? DetailsErasure::none
-                    : erasing == gui->report ? DetailsErasure::in_this_report
-                                             : DetailsErasure::in_another_report;
+    DetailsState state = details_state_of(gui->shown);
+    state.erasure = !erasing                       ? DetailsErasure::none
+                    : erasing == gui->shown.report ? DetailsErasure::in_this_report
+                                                   : DetailsErasure::in_another_report;
     state.has_comment = appearance->description != nullptr;
     state.has_view_appearance =
-        kv_report_get_view_appearance_for_view(gui->report, gui->view_appearance->view) != nullptr;
+        kv_report_get_view_appearance_for_view(gui->shown.report, gui->shown.view_appearance->view) != nullptr;
     state.removal_id_placed = mark->removal_id_placed != 0;
     state.has_removal_comment = mark->removal_comment != nullptr;
     show_details_actions(&gui->actions, mark_gui_details_actions(state), gui->window);
@@ -138,31 +126,32 @@ void update_after_change(MarkDetailsGui* gui)
 {
     if (update(gui))
         return;
-    kv_message_show_error(gui->session->window_stack, kv_error_get());
+    kv_message_show_error(gui->shown.session->window_stack, kv_error_get());
     gtk_widget_destroy(gui->window);
 }
 
 void text_changed(MarkDetailsGui* gui)
 {
-    gui->session->is_modified = 1;
+    gui->shown.session->is_modified = 1;
     update_after_change(gui);
-    view_canvas_notify_mark_text_changed(gui->canvas);
+    view_canvas_notify_mark_text_changed(gui->shown.canvas);
 }
 
 void on_history_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<MarkDetailsGui*>(data);
-    kv_mark_gui_show_history(gui->session->window_stack, settings_of(gui->session), gui->session->object_file,
-                             gui->report_type, mark_of(gui));
+    EditorSession* session = gui->shown.session;
+    kv_mark_gui_show_history(session->window_stack, settings_of(session), session->object_file,
+                             gui->shown.report_type, mark_of(gui));
 }
 
 void on_edit_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<MarkDetailsGui*>(data);
-    if (!shows_ongoing_report(gui))
+    if (!details_shows_ongoing_report(gui->shown))
         return;
-    KvReport* erasing = kv_report_get_erasing_report_for_mark(gui->report, mark_of(gui));
-    if (erasing && erasing != gui->report)
+    KvReport* erasing = kv_report_get_erasing_report_for_mark(gui->shown.report, mark_of(gui));
+    if (erasing && erasing != gui->shown.report)
         return;
     gui->result = 1;
     gtk_widget_destroy(gui->window);
@@ -172,14 +161,14 @@ void on_comment_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<MarkDetailsGui*>(data);
     KvMarkAppearance* appearance = own_appearance(gui);
-    if (!shows_ongoing_report(gui) || !appearance)
+    if (!details_shows_ongoing_report(gui->shown) || !appearance)
         return;
-    KvWindowStack* stack = gui->session->window_stack;
+    KvWindowStack* stack = gui->shown.session->window_stack;
     if (!appearance->id_placed) {
         kv_message_show_error(stack, no_id_for_comment_details);
         return;
     }
-    if (kv_langstr_window_run(stack, settings_of(gui->session), 1, &appearance->description, nullptr, 0, 1,
+    if (kv_langstr_window_run(stack, settings_of(gui->shown.session), 1, &appearance->description, nullptr, 0, 1,
                               "Edit mark comment", "Comment", nullptr, nullptr))
         text_changed(gui);
 }
@@ -188,28 +177,29 @@ void on_removal_comment_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<MarkDetailsGui*>(data);
     KvMark* mark = mark_of(gui);
-    if (!shows_ongoing_report(gui) || kv_report_get_erasing_report_for_mark(gui->report, mark) != gui->report ||
-        !mark->removal_id_placed)
+    if (!details_shows_ongoing_report(gui->shown) ||
+        kv_report_get_erasing_report_for_mark(gui->shown.report, mark) != gui->shown.report || !mark->removal_id_placed)
         return;
-    if (kv_langstr_window_run(gui->session->window_stack, settings_of(gui->session), 1, &mark->removal_comment,
-                              nullptr, 0, 1, "Edit removal comment", "Removal comment", nullptr, nullptr))
+    if (kv_langstr_window_run(gui->shown.session->window_stack, settings_of(gui->shown.session), 1,
+                              &mark->removal_comment, nullptr, 0, 1, "Edit removal comment", "Removal comment",
+                              nullptr, nullptr))
         text_changed(gui);
 }
 
 void view_contents_changed(MarkDetailsGui* gui)
 {
-    remove_unused_remarks_from_active_remark_list(gui->session);
-    gui->session->is_modified = 1;
+    remove_unused_remarks_from_active_remark_list(gui->shown.session);
+    gui->shown.session->is_modified = 1;
 }
 
 // Erasing a mark that an earlier report shows: the mark goes back to its
 // previous look, which the window goes on showing.
 void erase_carried_over_mark(MarkDetailsGui* gui, KvMarkAppearance* current)
 {
-    EditorSession* session = gui->session;
+    EditorSession* session = gui->shown.session;
     KvWindowStack* stack = session->window_stack;
     KvMark* mark = current->mark;
-    KvReport* previous = previous_report(gui->report);
+    KvReport* previous = previous_report(gui->shown.report);
     KvMarkAppearance* earlier = previous ? kv_report_get_mark_appearance_for_mark(previous, mark) : nullptr;
     if (!earlier) {
         kv_message_show_error(stack, no_previous_appearance);
@@ -234,28 +224,28 @@ void erase_carried_over_mark(MarkDetailsGui* gui, KvMarkAppearance* current)
     gui->mark_appearance = earlier;
     view_contents_changed(gui);
     update_after_change(gui);
-    view_canvas_notify_view_contents_changed(gui->canvas);
+    view_canvas_notify_view_contents_changed(gui->shown.canvas);
 }
 
 void on_erase_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<MarkDetailsGui*>(data);
     KvMarkAppearance* current = own_appearance(gui);
-    if (!shows_ongoing_report(gui) || !current)
+    if (!details_shows_ongoing_report(gui->shown) || !current)
         return;
     KvMark* mark = current->mark;
-    if (kv_report_get_first_report_for_mark(gui->report, mark) != gui->report) {
+    if (kv_report_get_first_report_for_mark(gui->shown.report, mark) != gui->shown.report) {
         erase_carried_over_mark(gui, current);
         return;
     }
-    if (!kv_message_ask_yes_no_question(gui->session->window_stack, 0, 0,
+    if (!kv_message_ask_yes_no_question(gui->shown.session->window_stack, 0, 0,
                                         "This mark was drawn as part of the ongoing report and will be completely "
                                         "erased from the object file. Do you really want to erase it?"))
         return;
     kv_mark_appearance_destroy(current);
     kv_mark_destroy(mark);
     view_contents_changed(gui);
-    view_canvas_notify_view_contents_changed(gui->canvas);
+    view_canvas_notify_view_contents_changed(gui->shown.canvas);
     gtk_widget_destroy(gui->window);
 }
 
@@ -288,12 +278,8 @@ int mark_gui_info(EditorSession* session, KvReportType* report_type, KvReport* r
                   KvViewAppearance* view_appearance, KvMarkAppearance* mark_appearance, ViewCanvas* canvas)
 {
     MarkDetailsGui gui = {};
-    gui.session = session;
-    gui.report_type = report_type;
-    gui.report = report;
-    gui.view_appearance = view_appearance;
+    gui.shown = {session, report_type, report, view_appearance, canvas};
     gui.mark_appearance = mark_appearance;
-    gui.canvas = canvas;
 
     gui.window = kv_gui_create_window("Mark details");
     GtkWidget* vbox = kv_gui_add_vbox(gui.window, 1);

@@ -13,6 +13,7 @@
 #include "gui/message.h"
 #include "gui/window_stack.h"
 #include "model/report.h"
+#include "model/report_type.h"
 #include "model/workspace.h"
 
 namespace {
@@ -141,6 +142,20 @@ int run_comment_finish_window(EditorSession* session, const CommentFinishTexts& 
     kv_window_stack_run_window(session->window_stack, GTK_WINDOW(gui.window), 0,
                                comment_open ? gui.editor : finish, nullptr, nullptr);
     return gui.result;
+}
+
+bool details_shows_ongoing_report(const DetailsShown& shown)
+{
+    return shown.report == kv_report_type_get_ongoing_report(shown.report_type) && !shown.session->read_only;
+}
+
+DetailsState details_state_of(const DetailsShown& shown)
+{
+    DetailsState state;
+    state.read_only = shown.session->read_only != 0;
+    state.shown_is_ongoing = shown.report == kv_report_type_get_ongoing_report(shown.report_type);
+    state.type_has_ongoing = kv_report_type_get_ongoing_report(shown.report_type) != nullptr;
+    return state;
 }
 
 DetailRow attach_detail_row(GtkWidget* grid, int row, const char* name)

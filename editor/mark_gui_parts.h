@@ -10,9 +10,13 @@
 
 #include <functional>
 
+struct DetailsState;
 struct EditorSession;
 struct KvReport;
+struct KvReportType;
 struct KvSettings;
+struct KvViewAppearance;
+typedef struct _ViewCanvas ViewCanvas;
 
 struct CommentFinishTexts {
     const char* title;        // "Finish mark"
@@ -30,6 +34,21 @@ struct CommentFinishTexts {
 int run_comment_finish_window(EditorSession* session, const CommentFinishTexts& texts,
                               const std::function<void(GtkWidget* box)>& pack_display, const KvLangstr* comment,
                               int comment_open, const char* add_refusal, KvLangstr** text);
+
+// What a details window shows: a report of the type, the view appearance,
+// and the canvas that shows them.
+struct DetailsShown {
+    EditorSession* session;
+    KvReportType* report_type;
+    KvReport* report;
+    KvViewAppearance* view_appearance;
+    ViewCanvas* canvas;
+};
+
+// The shown report is its type's ongoing one and the file may be changed.
+bool details_shows_ongoing_report(const DetailsShown& shown);
+// A state with what it says about the file and the shown report filled in.
+DetailsState details_state_of(const DetailsShown& shown);
 
 // A row of a grid: its name label and its value label.
 struct DetailRow {

@@ -1,5 +1,6 @@
 #include "editor/multiple_codes_gui.h"
 
+#include "editor/config_gui_parts.h"
 #include "editor/remark_menu.h"
 #include "editor/remark_menu_entries.h"
 #include "foundation/convert.h"
@@ -114,9 +115,7 @@ void build_window(MultipleCodesGui* gui)
     gui->remove_button = kv_gui_pack_button_in_alignment(buttons, 1, 0.5f, 1.0f, 1.0f, 0.0f, "Remove", 0);
     g_signal_connect(gui->remove_button, "clicked", G_CALLBACK(on_remove_clicked), gui);
 
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->tree_view));
-    g_signal_connect(selection, "changed", G_CALLBACK(on_selection_changed), gui);
-    on_selection_changed(selection, gui);
+    follow_selection(gui->tree_view, on_selection_changed, gui);
 
     kv::gui::pack_ok_cancel_row(vbox, "OK", G_CALLBACK(on_ok_clicked), G_CALLBACK(on_cancel_clicked), gui);
 }

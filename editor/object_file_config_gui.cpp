@@ -1,6 +1,7 @@
 #include "editor/object_file_menu.h"
 
 #include "editor/codeset_gui.h"
+#include "editor/config_gui_parts.h"
 #include "editor/editor_session.h"
 #include "editor/inventory_ids_gui.h"
 #include "editor/main_window_gui.h"
@@ -70,20 +71,13 @@ void on_text_size_clicked(GtkButton*, gpointer data)
     view_font_size_method_has_changed(session);
 }
 
-GtkWidget* pack_action(ConfigureGui* gui, GtkWidget* box, const char* label, GCallback handler)
-{
-    GtkWidget* button = kv_gui_pack_button(box, label, 0);
-    g_signal_connect(button, "clicked", handler, gui);
-    return button;
-}
-
 // A label with its button beside it.
 void pack_labelled_action(ConfigureGui* gui, GtkWidget* box, const char* text, const char* label, GCallback handler)
 {
     GtkWidget* row = kv_gui_pack_hbox(box, 0, 1);
     kv_gui_pack_label(row, text, 0.0f, 0.5f);
     GtkWidget* right = kv_gui_pack_hbox_in_alignment(row, 1, 1.0f, 0.5f, 0.0f, 0.0f, 0);
-    pack_action(gui, right, label, handler);
+    pack_clicked_button(right, label, handler, gui);
 }
 
 GtkWidget* build_window(ConfigureGui* gui)
@@ -94,9 +88,8 @@ GtkWidget* build_window(ConfigureGui* gui)
     GtkWidget* identity = kv_gui_pack_vbox_in_frame(vbox, 0, "Object identity", 1);
     kv_gui_pack_label(identity, "Edit these properties only if you know what you are doing.", 0.0f, 0.5f);
     GtkWidget* row = kv_gui_pack_hbox(identity, 0, 1);
-    GtkWidget* first =
-        pack_action(gui, row, "Change object ID", G_CALLBACK(on_change_object_id_clicked));
-    pack_action(gui, row, "Edit inventory IDs", G_CALLBACK(on_edit_inventory_ids_clicked));
+    GtkWidget* first = pack_clicked_button(row, "Change object ID", G_CALLBACK(on_change_object_id_clicked), gui);
+    pack_clicked_button(row, "Edit inventory IDs", G_CALLBACK(on_edit_inventory_ids_clicked), gui);
 
     GtkWidget* remarks = kv_gui_pack_vbox_in_frame(vbox, 0, "Remark codes", 1);
     pack_labelled_action(gui, remarks,

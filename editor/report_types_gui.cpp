@@ -33,9 +33,7 @@ struct ReportTypesGui {
     MainWindowGui* main_window;
     GtkListStore* store;  // display name and ReportTypeRow (owned)
     GtkWidget* window;
-    GtkWidget* list;
-    GtkWidget* rename_button;
-    GtkWidget* erase_button;
+    ConfigListFrame frame;  // Rename and Erase
     int read_from_template;  // a template's report type joined the object file
     int result;
 };
@@ -92,20 +90,11 @@ void free_row(ReportTypeRow* row)
     g_free(row);
 }
 
-void on_selection_changed(GtkTreeSelection*, gpointer data)
-{
-    auto* gui = static_cast<ReportTypesGui*>(data);
-    GtkTreeIter iter;
-    const bool selected = get_selected_row(gui->list, &iter);
-    gtk_widget_set_sensitive(gui->rename_button, selected);
-    gtk_widget_set_sensitive(gui->erase_button, selected);
-}
-
 void on_rename_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<ReportTypesGui*>(data);
     GtkTreeIter iter;
-    if (!get_selected_row(gui->list, &iter))
+    if (!get_selected_row(gui->frame.list, &iter))
         return;
     ReportTypeRow* row = row_at(gui->store, &iter);
     KvLangstr* name = kv_langstr_clone(row->name);
@@ -132,14 +121,14 @@ void on_add_clicked(GtkButton*, gpointer data)
     report_type->embryonic = 1;
     GtkTreeIter iter;
     append_row(gui, report_type, name, &iter);
-    select_row(gui->list, &iter);
+    select_row(gui->frame.list, &iter);
 }
 
 void on_erase_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<ReportTypesGui*>(data);
     GtkTreeIter iter;
-    if (!get_selected_row(gui->list, &iter))
+    if (!get_selected_row(gui->frame.list, &iter))
         return;
     ReportTypeRow* row = row_at(gui->store, &iter);
     if (const char* error = report_type_erase_error(row->report_type)) {
@@ -164,7 +153,7 @@ void on_read_from_template_clicked(GtkButton*, gpointer data)
     KvReportType* report_type = object_file->report_types_tail->prev;
     GtkTreeIter iter;
     append_row(gui, report_type, kv_langstr_clone(report_type->name), &iter);
-    select_row(gui->list, &iter);
+    select_row(gui->frame.list, &iter);
 }
 
 void empty_canvas_showing(KvReportType* report_type, void* data)
@@ -205,29 +194,16 @@ void on_cancel_clicked(GtkButton*, gpointer data)
     gtk_widget_destroy(static_cast<ReportTypesGui*>(data)->window);
 }
 
-GtkWidget* pack_action(ReportTypesGui* gui, GtkWidget* box, const char* label, GCallback handler)
-{
-    GtkWidget* button = kv_gui_pack_button(box, label, 0);
-    g_signal_connect(button, "clicked", handler, gui);
-    return button;
-}
-
 void build_window(ReportTypesGui* gui)
 {
     gui->window = kv_gui_create_window("Manage report types");
     GtkWidget* vbox = kv_gui_add_vbox(gui->window, 1);
-    GtkWidget* hbox = kv_gui_pack_hbox_in_frame(vbox, 1, "Report types", 1);
-    gui->list = pack_config_list(hbox, gui->store, 300, 200, "Name");
-    GtkWidget* buttons = kv_gui_pack_vbox(hbox, 0, 1);
-    gui->rename_button = pack_action(gui, buttons, "Rename", G_CALLBACK(on_rename_clicked));
-    gui->erase_button = pack_action(gui, buttons, "Erase", G_CALLBACK(on_erase_clicked));
-    GtkWidget* bottom = kv_gui_pack_vbox_in_alignment(buttons, 1, 0.0f, 1.0f, 1.0f, 0.0f, 1);
-    pack_action(gui, bottom, "Add", G_CALLBACK(on_add_clicked));
-    pack_action(gui, bottom, "Read from template", G_CALLBACK(on_read_from_template_clicked));
+    pack_config_list_frame(&gui->frame, vbox, "Report types", gui->store, "Name",
+                           {{"Rename", G_CALLBACK(on_rename_clicked)}, {"Erase", G_CALLBACK(on_erase_clicked)}},
+                           {{"Add", G_CALLBACK(on_add_clicked)},
+                            {"Read from template", G_CALLBACK(on_read_from_template_clicked)}},
+                           1, gui);
     kv::gui::pack_ok_cancel_row(vbox, "OK", G_CALLBACK(on_ok_clicked), G_CALLBACK(on_cancel_clicked), gui);
-    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(gui->list));
-    g_signal_connect(selection, "changed", G_CALLBACK(on_selection_changed), gui);
-    on_selection_changed(selection, gui);
     gtk_widget_show_all(vbox);
 }
 
@@ -244,7 +220,7 @@ int object_file_gui_manage_report_types(EditorSession* session, MainWindowGui* m
     KV_DLIST_FOR(report_type, session->object_file->report_types_head)
         append_row(&gui, report_type, kv_langstr_clone(report_type->name), &iter);
     build_window(&gui);
-    kv_window_stack_run_window(session->window_stack, GTK_WINDOW(gui.window), 0, gui.list, nullptr, nullptr);
+    kv_window_stack_run_window(session->window_stack, GTK_WINDOW(gui.window), 0, gui.frame.list, nullptr, nullptr);
 
     for (ReportTypeRow* row : rows_of(gui.store))
         free_row(row);

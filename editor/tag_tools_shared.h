@@ -5,6 +5,7 @@
 // it changed the edited mark.
 
 #include "editor/editor_session.h"
+#include "editor/tool.h"
 #include "editor/view_canvas.h"
 
 struct KvView;
@@ -20,6 +21,24 @@ void tool_hover_init(ToolHover* hover);
 void tool_hover_move(ToolHover* hover, ViewCanvas* canvas, double view_x, double view_y);
 void tool_hover_leave(ToolHover* hover, ViewCanvas* canvas);
 bool tool_hover_is_shown(const ToolHover* hover);
+
+// The head of a tool whose ghost follows the pointer over its canvas; the
+// tool's own record starts with it.
+struct HoverTool {
+    Tool tool;
+    ViewCanvas* canvas;
+    ToolHover hover;
+};
+
+// A crosshair tool with the given drawing and press operations whose
+// ghost follows the pointer and hides when it leaves; hidden at first.
+void hover_tool_init(HoverTool* head, ViewCanvas* canvas, decltype(Tool::draw) draw,
+                     decltype(Tool::mouse_down) mouse_down);
+
+// The device position of the ghost at the given scale and scroll.
+void hover_tool_ghost_position(const HoverTool* head, double scale, int scroll_x, int scroll_y, double* x,
+                               double* y);
+
 // The device coordinate of a view coordinate at the given scale and scroll.
 double tool_to_device(double view_x, double scale, int scroll_x);
 

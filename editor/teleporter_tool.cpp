@@ -14,13 +14,11 @@
 namespace {
 
 struct TeleporterTool {
-    Tool tool;
+    HoverTool base;  // its canvas: the small one
     EditorSession* session;
-    ViewCanvas* small_canvas;
     ViewCanvas* main_canvas;
     TeleporterDoneCallback done;
     gpointer data;
-    ToolHover hover;
 };
 
 TeleporterTool* own(Tool* tool)
@@ -59,13 +57,13 @@ MainWindowRectangle main_window_at(ViewCanvas* main_canvas, const KvView* view, 
 void draw(Tool* tool, cairo_t* cr, double scale, int scroll_x, int scroll_y, double)
 {
     TeleporterTool* t = own(tool);
-    KvView* view = tool_shown_view(t->small_canvas);
+    KvView* view = tool_shown_view(t->base.canvas);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
-    if (!tool_hover_is_shown(&t->hover) || !view) {
+    if (!tool_hover_is_shown(&t->base.hover) || !view) {
         cairo_paint(cr);
         return;
     }
-    const MainWindowRectangle w = main_window_at(t->main_canvas, view, t->hover.x, t->hover.y);
+    const MainWindowRectangle w = main_window_at(t->main_canvas, view, t->base.hover.x, t->base.hover.y);
     const double left = tool_to_device(w.x, scale, scroll_x);
     const double top = tool_to_device(w.y, scale, scroll_y);
     cairo_save(cr);
@@ -91,19 +89,9 @@ void mouse_down(Tool* tool, double, double, double view_x, double view_y)
     view_canvas_get_scale_and_scroll_values(t->main_canvas, &scale, &cw, &ch, nullptr, nullptr, &vw, &vh);
     view_canvas_scroll(t->main_canvas, centred_scroll(view_x, scale, cw, vw), centred_scroll(view_y, scale, ch, vh),
                        0);
-    t->hover.x = -1;
+    t->base.hover.x = -1;
     if (t->done)
         t->done(t->data);
-}
-
-void mouse_move(Tool* tool, double, double, double view_x, double view_y)
-{
-    tool_hover_move(&own(tool)->hover, own(tool)->small_canvas, view_x, view_y);
-}
-
-void mouse_leave(Tool* tool)
-{
-    tool_hover_leave(&own(tool)->hover, own(tool)->small_canvas);
 }
 
 // The drop-down's run: the panel and whether it is gone.
@@ -148,20 +136,14 @@ Tool* teleporter_tool_new(EditorSession* session, ViewCanvas* small_canvas, View
                           TeleporterDoneCallback done, gpointer data)
 {
     TeleporterTool* t = g_new0(TeleporterTool, 1);
-    t->tool.uses_corners = 1;
-    t->tool.clip_to_view = 1;
-    t->tool.crosshair = 1;
-    t->tool.draw = draw;
-    t->tool.mouse_down = mouse_down;
-    t->tool.mouse_leave = mouse_leave;
-    t->tool.mouse_move = mouse_move;
+    t->base.tool.uses_corners = 1;
+    t->base.tool.clip_to_view = 1;
+    hover_tool_init(&t->base, small_canvas, draw, mouse_down);
     t->session = session;
-    t->small_canvas = small_canvas;
     t->main_canvas = main_canvas;
     t->done = done;
     t->data = data;
-    tool_hover_init(&t->hover);
-    return &t->tool;
+    return &t->base.tool;
 }
 
 void teleporter_tool_destroy(Tool* tool)

@@ -12,12 +12,10 @@
 namespace {
 
 struct TextTool {
-    Tool tool;
+    HoverTool base;
     EditorSession* session;
     DrawingPanel* panel;
-    ViewCanvas* canvas;
     int remark_mode;
-    ToolHover hover;
 };
 
 TextTool* own(Tool* tool)
@@ -29,10 +27,11 @@ void draw(Tool* tool, cairo_t* cr, double scale, int scroll_x, int scroll_y, dou
 {
     TextTool* t = own(tool);
     const char* text = drawing_panel_get_selected_text(t->panel);
-    if (!tool_hover_is_shown(&t->hover) || !text)
+    if (!tool_hover_is_shown(&t->base.hover) || !text)
         return;
-    kv_gfx_draw_view_text(cr, tool_to_device(t->hover.x, scale, scroll_x), tool_to_device(t->hover.y, scale, scroll_y),
-                          text, 0, 0, 0, 1, 0, font_size, 120, nullptr, nullptr);
+    double x, y;
+    hover_tool_ghost_position(&t->base, scale, scroll_x, scroll_y, &x, &y);
+    kv_gfx_draw_view_text(cr, x, y, text, 0, 0, 0, 1, 0, font_size, 120, nullptr, nullptr);
 }
 
 bool has_remarks(const KvRemarkList* remarks)
@@ -43,11 +42,11 @@ bool has_remarks(const KvRemarkList* remarks)
 void mouse_down(Tool* tool, double, double, double view_x, double view_y)
 {
     TextTool* t = own(tool);
-    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->canvas);
-    t->hover.x = -1;
+    KvMarkAppearance* appearance = view_canvas_get_edited_mark_appearance(t->base.canvas);
+    t->base.hover.x = -1;
     if (!appearance)
         return;
-    KvView* view = tool_shown_view(t->canvas);
+    KvView* view = tool_shown_view(t->base.canvas);
     if (t->remark_mode) {
         KvRemarkList* remarks = drawing_panel_get_selected_remarks(t->panel);
         KvRemarkList* list = t->session->edited_mark_remarks;
@@ -70,17 +69,7 @@ void mouse_down(Tool* tool, double, double, double view_x, double view_y)
         kv_mark_appearance_add_texttag(appearance, tag);
         did_add_texttag(tag);
     }
-    tool_change_done(t->session, t->canvas);
-}
-
-void mouse_move(Tool* tool, double, double, double view_x, double view_y)
-{
-    tool_hover_move(&own(tool)->hover, own(tool)->canvas, view_x, view_y);
-}
-
-void mouse_leave(Tool* tool)
-{
-    tool_hover_leave(&own(tool)->hover, own(tool)->canvas);
+    tool_change_done(t->session, t->base.canvas);
 }
 
 }  // namespace
@@ -88,17 +77,11 @@ void mouse_leave(Tool* tool)
 Tool* text_tool_new(EditorSession* session, DrawingPanel* panel, ViewCanvas* canvas, int remark_mode)
 {
     TextTool* t = g_new0(TextTool, 1);
-    t->tool.crosshair = 1;
-    t->tool.draw = draw;
-    t->tool.mouse_down = mouse_down;
-    t->tool.mouse_leave = mouse_leave;
-    t->tool.mouse_move = mouse_move;
+    hover_tool_init(&t->base, canvas, draw, mouse_down);
     t->session = session;
     t->panel = panel;
-    t->canvas = canvas;
     t->remark_mode = remark_mode;
-    tool_hover_init(&t->hover);
-    return &t->tool;
+    return &t->base.tool;
 }
 
 void text_tool_destroy(Tool* tool)

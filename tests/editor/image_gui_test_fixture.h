@@ -5,6 +5,7 @@
 // actions on the topmost window of the stack, and clicks and drags sent as
 // the pointer does.
 
+#include "canvas_event_helpers.h"
 #include "editor_test_helpers.h"
 #include "foundation/settings.h"
 #include "support/dialog_seams.h"
@@ -75,32 +76,12 @@ protected:
 
     static void send_button(GtkWidget* widget, GdkEventType type, double x, double y)
     {
-        GdkEvent* event = gdk_event_new(type);
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        gdk_event_set_device(
-            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
-        event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
-        event->button.x = x;
-        event->button.y = y;
-        event->button.button = 1;
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+        send_pointer_event(widget, type, x, y);
     }
 
     static void drag(GtkWidget* widget, double from_x, double from_y, double to_x, double to_y)
     {
-        send_button(widget, GDK_BUTTON_PRESS, from_x, from_y);
-        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        gdk_event_set_device(
-            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
-        event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
-        event->motion.x = to_x;
-        event->motion.y = to_y;
-        event->motion.state = GDK_BUTTON1_MASK;
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
-        send_button(widget, GDK_BUTTON_RELEASE, to_x, to_y);
+        send_drag(widget, from_x, from_y, to_x, to_y);
     }
 
     // The first widget of the type under `root`.

@@ -2,6 +2,7 @@
 #include "editor/rotation_crop_display.h"
 #include "editor/rotation_crop_geometry.h"
 
+#include "canvas_event_helpers.h"
 #include "editor/editor_session.h"
 #include "foundation/gfx_cairo.h"
 #include "support/window_stack_fixture.h"
@@ -46,39 +47,17 @@ protected:
 
     static void send_button(RotationAndCroppingDisplay* display, GdkEventType type, double x, double y)
     {
-        GtkWidget* widget = GTK_WIDGET(display);
-        GdkEvent* event = gdk_event_new(type);
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        gdk_event_set_device(
-            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
-        event->button.window = GDK_WINDOW(g_object_ref(gdk_window));
-        event->button.x = x;
-        event->button.y = y;
-        event->button.button = 1;
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+        kvtest::send_pointer_event(GTK_WIDGET(display), type, x, y);
     }
 
     static void move(RotationAndCroppingDisplay* display, double x, double y)
     {
-        GtkWidget* widget = GTK_WIDGET(display);
-        GdkEvent* event = gdk_event_new(GDK_MOTION_NOTIFY);
-        GdkWindow* gdk_window = gtk_widget_get_window(widget);
-        gdk_event_set_device(
-            event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gdk_window))));
-        event->motion.window = GDK_WINDOW(g_object_ref(gdk_window));
-        event->motion.x = x;
-        event->motion.y = y;
-        event->motion.state = GDK_BUTTON1_MASK;
-        gtk_widget_event(widget, event);
-        gdk_event_free(event);
+        kvtest::send_button1_motion(GTK_WIDGET(display), x, y);
     }
 
     static void drag(RotationAndCroppingDisplay* display, double from_x, double from_y, double to_x, double to_y)
     {
-        send_button(display, GDK_BUTTON_PRESS, from_x, from_y);
-        move(display, to_x, to_y);
-        send_button(display, GDK_BUTTON_RELEASE, to_x, to_y);
+        kvtest::send_drag(GTK_WIDGET(display), from_x, from_y, to_x, to_y);
     }
 
     static CropRect crop_of(RotationAndCroppingDisplay* display)
