@@ -1,3 +1,5 @@
+// The public object-file functions, handed to the reader and the writer.
+
 #include "model/object_file_io.h"
 
 #include "model/object_file_reader.h"
