@@ -22,7 +22,8 @@ int kv_pixelbuf_check_size(gint32 width, gint32 height);
 // zero side.
 guint32* kv_pixelbuf_try_alloc(gint32 width, gint32 height);
 // The same, not cleared, for a caller that writes every pixel itself: a
-// large buffer reused from the heap is not written twice.
+// large buffer reused from the heap is not written twice, and a large one
+// asks for huge pages (see platform_memory.h).
 guint32* kv_pixelbuf_try_alloc_uncleared(gint32 width, gint32 height);
 
 // The largest buffer in bytes: the physical memory, at most 4 GiB. Linux
