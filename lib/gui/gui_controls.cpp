@@ -17,15 +17,7 @@ using kv::gui::internal::attached_with_defaults;
 using kv::gui::internal::expand_fill;
 using kv::gui::internal::in_alignment;
 using kv::gui::internal::shrink;
-
-GtkWidget* with_default(GtkWidget* button, int is_default)
-{
-    if (is_default) {
-        gtk_widget_set_can_default(button, TRUE);
-        gtk_widget_grab_default(button);
-    }
-    return button;
-}
+using kv::gui::internal::with_default;
 
 }  // namespace
 

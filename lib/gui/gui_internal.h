@@ -1,6 +1,6 @@
 #pragma once
 
-// The margin, attach options and attach steps the builder functions of gui.h share across their files.
+// The margin, attach options and attach, alignment and default-button steps the widget builders share.
 
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
@@ -32,6 +32,15 @@ inline GtkWidget* in_alignment(GtkWidget* box, int expand, float x_align, float 
                                float y_scale, GtkWidget* widget)
 {
     return added(kv_gui_pack_alignment(box, expand, x_align, y_align, x_scale, y_scale), widget);
+}
+
+inline GtkWidget* with_default(GtkWidget* button, int is_default)
+{
+    if (is_default) {
+        gtk_widget_set_can_default(button, TRUE);
+        gtk_widget_grab_default(button);
+    }
+    return button;
 }
 
 }  // namespace kv::gui::internal
