@@ -5,6 +5,7 @@
 #include "gui/date_button.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
+#include "gui/gui_internal.h"
 #include "gui/icon_button.h"
 #include "gui/langstr_picker.h"
 #include "gui/layout_picker.h"
@@ -20,21 +21,8 @@ namespace {
 using kv::gui::added;
 using kv::gui::packed;
 using kv::gui::shown;
-
-GtkWidget* in_alignment(GtkWidget* box, int expand, float x_align, float y_align, float x_scale, float y_scale,
-                        GtkWidget* widget)
-{
-    return added(kv_gui_pack_alignment(box, expand, x_align, y_align, x_scale, y_scale), widget);
-}
-
-GtkWidget* with_default(GtkWidget* button, int is_default)
-{
-    if (is_default) {
-        gtk_widget_set_can_default(button, TRUE);
-        gtk_widget_grab_default(button);
-    }
-    return button;
-}
+using kv::gui::internal::in_alignment;
+using kv::gui::internal::with_default;
 
 }  // namespace
 
