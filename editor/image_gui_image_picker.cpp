@@ -46,9 +46,8 @@ void rebuild_adjustment(ImageGuiImagePicker* picker)
     gtk_adjustment_configure(adjustment, a.value, a.lower, a.upper, a.step_increment, a.page_increment,
                              a.page_size);
     g_signal_handler_unblock(adjustment, picker->value_handler);
-    // The offset changes only when the content is higher than the area.
-    if (content > picker->height)
-        picker->offset = int(floor(a.value));
+    // Content that fits the area shows from the top.
+    picker->offset = int(floor(a.value));
 }
 
 void draw_image(cairo_t* cr, KvImage* image, int x, int y, bool selected)

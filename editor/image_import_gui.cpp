@@ -100,7 +100,7 @@ void recompute(ImageImportState* state)
     kv_window_stack_busy_begin(stack, 1);
     const int done = image_import_compute_result(&state->input, &state->work, &state->settings, no_changes, &result);
     kv_window_stack_busy_end(stack);
-    if (!done)
+    if (!done || result.rotation_skipped)
         kv_message_show_error(stack, kv_error_get());
     image_import_result_clear(&state->result);
     state->result = result;

@@ -295,7 +295,7 @@ void image_import_exposure_table(int brightness, int contrast, guint8 table[256]
 
 ImageImportResult image_import_unprocessed_result(const ImageImportInput* input)
 {
-    return ImageImportResult{input->bytes, input->byte_count, input->pixels, input->width, input->height, 1};
+    return ImageImportResult{input->bytes, input->byte_count, input->pixels, input->width, input->height, 1, 0};
 }
 
 int image_import_compute_result(const ImageImportInput* input, ImageImportWork* work,
@@ -308,12 +308,9 @@ int image_import_compute_result(const ImageImportInput* input, ImageImportWork* 
 
     guint32* out = other_buffer(work, current.pixels);
     gint32 w = 0, h = 0;
+    // When cairo fails, the whole image goes on to the other steps.
     const int rotated = image_import_rotate_and_crop(current.pixels, current.width, current.height, settings,
                                                      work->side, out, &w, &h);
-    if (rotated < 0) {
-        kv_error_append("Error when applying image data transformations.");
-        return 0;
-    }
     if (rotated > 0)
         current = {out, w, h};
 
@@ -349,7 +346,7 @@ int image_import_compute_result(const ImageImportInput* input, ImageImportWork* 
         kv_error_append("Error when applying image data transformations.");
         return 0;
     }
-    *result = ImageImportResult{bytes.release(), length, pixels, width, height, 0};
+    *result = ImageImportResult{bytes.release(), length, pixels, width, height, 0, rotated < 0};
     return 1;
 }
 

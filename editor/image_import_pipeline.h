@@ -67,6 +67,9 @@ struct ImageImportResult {
     gint32 width;
     gint32 height;
     int borrowed;
+    // Cairo failed to turn the image: the other steps ran on the whole
+    // image and the error chain says why.
+    int rotation_skipped;
 };
 
 // The input unprocessed: its bytes (none for a file that was not a JPEG
@@ -74,7 +77,8 @@ struct ImageImportResult {
 ImageImportResult image_import_unprocessed_result(const ImageImportInput* input);
 // Runs the steps in order and the JPEG round trip. 1 with `result` set, or
 // 0 with the unprocessed result and "Error when applying image data
-// transformations." in front of the error chain. With `no_changes` the
+// transformations." in front of the error chain. A failed rotation skips
+// rotation and crop alone (see `rotation_skipped`). With `no_changes` the
 // result is the unprocessed input.
 int image_import_compute_result(const ImageImportInput* input, ImageImportWork* work,
                                 const ImageImportSettings* settings, int no_changes, ImageImportResult* result);

@@ -56,18 +56,20 @@ void change_object_id(EditorSession* session, const char* new_id)
     view_canvas_notify_object_id_changed(VIEW_CANVAS(gui->canvas));
 }
 
+// The pages may still show the views of a type that is gone, so they are
+// built anew for what the canvas shows now.
 void report_types_have_changed(EditorSession* session)
 {
     ViewCanvas* canvas = main_window_canvas(session);
-    if (view_canvas_get_report(canvas)) {
-        layout_gui(session);
-        return;
-    }
-    // A file that had no report type shows the first one it now has.
     KvReportType* type = view_canvas_get_report_type(canvas);
-    if (!type)
-        type = kv_object_file_get_report_type(session->object_file, 0);
-    update_notebook_pages_and_layout_gui(session, type, type ? kv_report_type_get_latest_report(type) : nullptr);
+    KvReport* report = view_canvas_get_report(canvas);
+    if (!report) {
+        // A file that had no report type shows the first one it now has.
+        if (!type)
+            type = kv_object_file_get_report_type(session->object_file, 0);
+        report = type ? kv_report_type_get_latest_report(type) : nullptr;
+    }
+    update_notebook_pages_and_layout_gui(session, type, report);
 }
 
 void mark_id_style_has_changed(EditorSession* session)

@@ -356,23 +356,44 @@ TEST(ImageImportMakeImage, AFullDiskFailsWithTheWritingText)
     EXPECT_TRUE(kvtest::starts_with(run.result, "I/O error writing to temp file for image.\n")) << run.result;
 }
 
-TEST(ImageImportResult, ACairoFailureWhileRotatingIsReportedWithoutAResult)
+TEST(ImageImportResult, ACairoFailureWhileRotatingSkipsRotationAndCropAlone)
 {
     // Cairo refuses image surfaces wider than 32767 pixels.
     constexpr gint32 width = 32768;
-    PixelInput input(std::vector<guint32>(width, 0x808080), width, 1);
-    Work work(200, 100);
-    ImageImportSettings settings = image_import_default_settings(width, 1);
+    PixelInput input(std::vector<guint32>(gsize(width) * 200, 0x808080), width, 200);
+    // Work buffers that hold the halved image, which is all this needs.
+    Work work(1200, 1000);
+    ImageImportSettings settings = image_import_default_settings(width, 200);
     settings.angle = 0.1;
+    settings.crop_x = 10;
     settings.crop_width = 100;
     settings.crop_height = 100;
+    settings.scale = 50;
+    settings.brightness = -100;
+    settings.quality = 100;
+    kv_error_clear();
     Result result;
-    EXPECT_FALSE(image_import_compute_result(&input, &work, &settings, 0, &result));
-    EXPECT_TRUE(kvtest::starts_with(kv_error_get(), "Error when applying image data transformations.\n"))
-        << kv_error_get();
-    EXPECT_TRUE(result.borrowed);
-    EXPECT_EQ(result.pixels, input.pixels);
-    EXPECT_FALSE(result.bytes);
+    ASSERT_TRUE(image_import_compute_result(&input, &work, &settings, 0, &result)) << kv_error_get();
+    EXPECT_EQ(result.rotation_skipped, 1);
+    EXPECT_STREQ(kv_error_get(), "An internal error in the graphics subsystem occurred.");
+    // The whole image, halved and darkened.
+    EXPECT_FALSE(result.borrowed);
+    ASSERT_TRUE(result.bytes);
+    EXPECT_EQ(result.width, width / 2);
+    EXPECT_EQ(result.height, 100);
+    EXPECT_TRUE(kvtest::near_rgb(result.pixels[50 * (width / 2) + 50], {0, 0, 0}, 2));
+    kv_error_clear();
+}
+
+TEST(ImageImportResult, AResultMadeWithoutFailuresSkipsNothing)
+{
+    PixelInput input(kvtest::gradient_pixels(120, 100), 120, 100);
+    Work work(120, 100);
+    ImageImportSettings settings = image_import_default_settings(120, 100);
+    settings.angle = 0.1;
+    Result result;
+    ASSERT_TRUE(image_import_compute_result(&input, &work, &settings, 0, &result)) << kv_error_get();
+    EXPECT_EQ(result.rotation_skipped, 0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "config_window_test_helpers.h"
 #include "model/report.h"
 #include "model/report_type.h"
+#include "model/view.h"
 #include "support/dialog_seams.h"
+#include "support/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,20 @@ protected:
     }
 
     Texts changed() { return kvtest::changed_parts(before_, kvtest::object_file_parts(object_file())); }
+
+    // Gives the type's latest report a view of a new photograph, named in
+    // Finnish.
+    void add_view(KvReportType* type, const char* name)
+    {
+        KvImage* image = kvtest::photograph(200, 150, 0x3060A0);
+        kv_object_file_add_image(object_file(), image);
+        KvView* view = kv_view_new();
+        view->image = image;
+        kv_report_type_add_view(type, view);
+        KvViewAppearance* appearance = kv_view_appearance_new(view);
+        kv_langstr_set_translation(&appearance->name, "fi", name);
+        kv_report_add_view_appearance(kv_report_type_get_latest_report(type), appearance);
+    }
 
     kvtest::MessageSeam messages_;
     std::map<std::string, std::string> before_;
@@ -165,6 +181,60 @@ TEST_F(ConfigureTest, ChangedReportTypesReachTheMainWindowsCanvas)
     });
     run_main_window_gui(session(), GTK_WINDOW(window));
     EXPECT_TRUE(ran);
+}
+
+// The pages of an erased type's views must not outlive it.
+TEST_F(ConfigureTest, ErasingTheShownReportTypeRebuildsThePagesForTheTypeShownInstead)
+{
+    session()->main_window = nullptr;
+    GtkWidget* window = new_window();
+    gtk_widget_show(window);
+    KvReportType* kept = object_file()->report_types_head->next;
+    add_view(kept, "Etu");
+    KvLangstr* name = kvtest::langstr("fi", "Laina");
+    KvReportType* loan = kv_report_type_new(name);
+    kv_langstr_free(name);
+    loan->embryonic = 1;
+    kv_report_type_add_report(loan, kv_report_new());
+    kv_object_file_add_report_type(object_file(), loan);
+    add_view(loan, "Taka");
+    Texts tabs_before;
+    Texts tabs_after;
+    std::vector<KvViewAppearance*> shown;
+    kvtest::call_when_idle([&] {
+        MainWindowGui* gui = session()->main_window;
+        ASSERT_NE(gui, nullptr);
+        GtkNotebook* notebook = GTK_NOTEBOOK(gui->notebook);
+        ViewCanvas* canvas = VIEW_CANVAS(gui->canvas);
+        auto tabs = [notebook] {
+            Texts texts;
+            for (int i = 0; i < gtk_notebook_get_n_pages(notebook); i++)
+                texts.emplace_back(gtk_notebook_get_tab_label_text(notebook, gtk_notebook_get_nth_page(notebook, i)));
+            return texts;
+        };
+        update_notebook_pages_and_layout_gui(session(), loan, kv_report_type_get_latest_report(loan));
+        gtk_notebook_set_current_page(notebook, 1);
+        tabs_before = tabs();
+        press("Manage report types", "Manage report types", [](GtkWidget* opened) {
+            kvtest::select_row(kvtest::tree_view_in(opened), 1);
+            click(opened, "Erase");
+            click(opened, "OK");
+        }, gui);
+        EXPECT_EQ(view_canvas_get_report_type(canvas), kept);
+        tabs_after = tabs();
+        for (int i = 0; i < gtk_notebook_get_n_pages(notebook); i++) {
+            gtk_notebook_set_current_page(notebook, i);
+            shown.push_back(view_canvas_get_view_appearance(canvas));
+        }
+        session()->is_modified = 0;
+        try_to_close_object_file(session());
+    });
+    run_main_window_gui(session(), GTK_WINDOW(window));
+    EXPECT_EQ(tabs_before, (Texts{"Text sheet", "Taka"}));
+    EXPECT_EQ(tabs_after, (Texts{"Text sheet", "Etu"}));
+    EXPECT_EQ(shown, (std::vector<KvViewAppearance*>{
+                         nullptr, kv_report_get_view_appearance(kv_report_type_get_latest_report(kept), 0)}));
+    EXPECT_TRUE(messages_.messages.empty());
 }
 
 }  // namespace

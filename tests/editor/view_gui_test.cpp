@@ -54,10 +54,33 @@ protected:
         return found;
     }
 
+    // A picker of three columns and one row holding seven photographs, so
+    // three rows, mapped in a window of its own.
+    void show_picker_of_seven()
+    {
+        picker_widget = image_gui_image_picker_new(3, 1);
+        image_picker = IMAGE_GUI_IMAGE_PICKER(picker_widget);
+        for (int i = 0; i < 7; ++i) {
+            picker_images.emplace_back(kvtest::photograph(150, 150, 0x204060));
+            ASSERT_TRUE(kv_image_create_thumbnail(picker_images.back().get())) << kv_error_get();
+            image_gui_image_picker_add_image(image_picker, picker_images.back().get(), 0);
+        }
+        picker_window = new_window();
+        gtk_container_add(GTK_CONTAINER(picker_window), picker_widget);
+        gtk_widget_show_all(picker_window);
+        picker_area = find_first(picker_widget, GTK_TYPE_DRAWING_AREA);
+        kvtest::wait_until([&] { return gtk_widget_get_mapped(picker_area); });
+    }
+
     KvReportType* report_type = nullptr;
     KvReport* report = nullptr;
     KvView* view = nullptr;
     KvViewAppearance* appearance = nullptr;
+    GtkWidget* picker_widget = nullptr;
+    ImageGuiImagePicker* image_picker = nullptr;
+    GtkWidget* picker_area = nullptr;
+    GtkWidget* picker_window = nullptr;  // destroyed by the test before the images
+    std::vector<kv::ImagePtr> picker_images;
 };
 
 TEST_F(ViewGuiTest, FramingScalesSetTheSizesWhenAccepted)
@@ -179,41 +202,65 @@ TEST_F(ViewGuiTest, PickerClicksSelectSlotsAndClearBetweenThem)
 
 TEST_F(ViewGuiTest, TheWheelScrollsTheGridByATenthOfAPage)
 {
-    GtkWidget* widget = image_gui_image_picker_new(3, 1);
-    auto* picker = IMAGE_GUI_IMAGE_PICKER(widget);
-    std::vector<kv::ImagePtr> images;
-    for (int i = 0; i < 7; ++i) {
-        images.emplace_back(kvtest::photograph(150, 150, 0x204060));
-        ASSERT_TRUE(kv_image_create_thumbnail(images.back().get())) << kv_error_get();
-        image_gui_image_picker_add_image(picker, images.back().get(), 0);
-    }
-    GtkWidget* window = new_window();
-    gtk_container_add(GTK_CONTAINER(window), widget);
-    gtk_widget_show_all(window);
-    GtkWidget* area = find_first(widget, GTK_TYPE_DRAWING_AREA);
-    kvtest::wait_until([&] { return gtk_widget_get_mapped(area); });
+    ASSERT_NO_FATAL_FAILURE(show_picker_of_seven());
     kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1));
     kv::CairoPtr cr(cairo_create(surface.get()));
-    gtk_widget_draw(area, cr.get());
+    gtk_widget_draw(picker_area, cr.get());
     GtkAdjustment* adjustment =
-        gtk_range_get_adjustment(GTK_RANGE(find_first(widget, GTK_TYPE_SCROLLBAR)));
+        gtk_range_get_adjustment(GTK_RANGE(find_first(picker_widget, GTK_TYPE_SCROLLBAR)));
     // Three rows of 160 under a margin of 10, in an area one row high.
-    const int height = gtk_widget_get_allocated_height(area);
+    const int height = gtk_widget_get_allocated_height(picker_area);
     ASSERT_LT(height, 490);
     EXPECT_EQ(gtk_adjustment_get_upper(adjustment), 490);
     EXPECT_EQ(gtk_adjustment_get_page_size(adjustment), height);
 
     GdkEvent* event = gdk_event_new(GDK_SCROLL);
-    event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(picker_area)));
     gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     event->scroll.direction = GDK_SCROLL_DOWN;
-    gtk_widget_event(area, event);
+    gtk_widget_event(picker_area, event);
     gdk_event_free(event);
     EXPECT_DOUBLE_EQ(gtk_adjustment_get_value(adjustment), height / 10.0);
     // The click lands on the row the offset brought up.
-    send_button(area, GDK_BUTTON_PRESS, 85, 10 + 160 - height / 10.0 + 5);
-    EXPECT_EQ(image_gui_image_picker_get_selection(picker), images[3].get());
-    gtk_widget_destroy(window);  // before the images it borrows
+    send_button(picker_area, GDK_BUTTON_PRESS, 85, 10 + 160 - height / 10.0 + 5);
+    EXPECT_EQ(image_gui_image_picker_get_selection(image_picker), picker_images[3].get());
+    gtk_widget_destroy(picker_window);  // before the images it borrows
+}
+
+TEST_F(ViewGuiTest, AGridThatFitsAfterARemovalIsDrawnFromTheTop)
+{
+    ASSERT_NO_FATAL_FAILURE(show_picker_of_seven());
+    const int width = gtk_widget_get_allocated_width(picker_area);
+    const int height = gtk_widget_get_allocated_height(picker_area);
+    ASSERT_GE(width, 490);
+    ASSERT_GE(height, 170);
+    ASSERT_LT(height, 490);
+    kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    // The pixel in the middle of the first slot after drawing the grid.
+    auto first_slot_pixel = [&] {
+        kv::CairoPtr cr(cairo_create(surface.get()));
+        gtk_widget_draw(picker_area, cr.get());
+        cairo_surface_flush(surface.get());
+        const unsigned char* row =
+            cairo_image_surface_get_data(surface.get()) + 85 * cairo_image_surface_get_stride(surface.get());
+        return reinterpret_cast<const guint32*>(row)[85] & 0xFFFFFF;
+    };
+    const guint32 thumbnail = first_slot_pixel();
+    ASSERT_NE(thumbnail, 0xFFFFFFu);
+    GtkAdjustment* adjustment = gtk_range_get_adjustment(GTK_RANGE(find_first(picker_widget, GTK_TYPE_SCROLLBAR)));
+    gtk_adjustment_set_value(adjustment, 490 - height);  // the end of three rows
+    first_slot_pixel();
+    send_button(picker_area, GDK_BUTTON_PRESS, 85, 85);
+    EXPECT_EQ(image_gui_image_picker_get_selection(image_picker), picker_images[6].get());
+
+    // One row of three is left: it fits, so it shows from the top.
+    for (int i = 3; i < 7; ++i)
+        image_gui_image_picker_remove_image(image_picker, picker_images[i].get());
+    EXPECT_EQ(first_slot_pixel(), thumbnail);
+    EXPECT_EQ(gtk_adjustment_get_value(adjustment), 0);
+    send_button(picker_area, GDK_BUTTON_PRESS, 85, 85);
+    EXPECT_EQ(image_gui_image_picker_get_selection(image_picker), picker_images[0].get());
+    gtk_widget_destroy(picker_window);  // before the images it borrows
 }
 
 }  // namespace
