@@ -54,6 +54,20 @@ TEST(LegacyPrintoutRules, KeepsThePaperWhereItCan)
     EXPECT_EQ(kv_legacy_printout_choose_paper({}, "a4", "a4"), -1);
 }
 
+TEST(LegacyPrintoutRules, TheLastUsedIdPicksTheLastPaperWithIt)
+{
+    const std::vector<KvLegacyPrintoutPaper> papers{
+        {"a4", "A4"}, {"letter", "Letter"}, {"a4", "A4, wide margins"}, {"a3", "A3"}};
+    struct Case {
+        const char* previous;
+        const char* last_used;
+        int expected;
+    };
+    for (const Case& c : {Case{nullptr, "a4", 2}, Case{"b5", "a4", 2}, Case{"letter", "a4", 1}})
+        EXPECT_EQ(kv_legacy_printout_choose_paper(papers, c.previous, c.last_used), c.expected)
+            << (c.previous ? c.previous : "-") << " " << c.last_used;
+}
+
 // Calls `action` once from the main loop after a short while: for waiting
 // through busy states, which let idle callbacks run.
 void call_later(std::function<void()> action)
