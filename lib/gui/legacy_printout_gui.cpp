@@ -225,6 +225,14 @@ void on_generate(GtkWidget*, gpointer data)
         kv_message_show_error(w->stack, "You have to include the text sheet or at least one view.");
         return;
     }
+    // The text sheet can be ticked when there is no report to print.
+    KvReportType* type = current_type(w);
+    KvReport* report = current_report(w);
+    if (!type || !report) {
+        kv_message_show_error(w->stack,
+                              type ? "You have not selected a report." : "You have not selected a report type.");
+        return;
+    }
     kv::GStr document(kv_platform_get_temp_legacy_printout_file_path());
     if (!document) {
         kv_message_show_error(w->stack, "Couldn't get path for temp file.");
@@ -232,8 +240,8 @@ void on_generate(GtkWidget*, gpointer data)
     }
     KvLegacyPrintoutGeneratorParams params{};
     params.object_file = w->object_file;
-    params.report_type = current_type(w);
-    params.report = current_report(w);
+    params.report_type = type;
+    params.report = report;
     params.show_erased_marks = w->show_erased_marks;
     params.hide_unchanged_marks = w->hide_unchanged_marks;
     params.hide_all_marks = w->hide_all_marks;
@@ -246,7 +254,7 @@ void on_generate(GtkWidget*, gpointer data)
     params.views = views.data();
     params.closeups = closeups.data();
     kv_window_stack_busy_begin(w->stack, 1);
-    const int ok = params.report_type && params.report && kv_legacy_printout_generator_run(document.get(), &params);
+    const int ok = kv_legacy_printout_generator_run(document.get(), &params);
     kv_window_stack_busy_end(w->stack);
     if (ok)
         kv_legacy_printout_output_gui_run(w->stack, document.get(), w->object_file,

@@ -1,5 +1,6 @@
 #include "gui/legacy_printout_output.h"
 
+#include "foundation/convert.h"
 #include "foundation/error.h"
 #include "foundation/folder_tree.h"
 #include "foundation/fs_utils.h"
@@ -174,8 +175,9 @@ int kv_legacy_printout_output_to_printer(KvWindowStack* stack, KvLegacyPrintoutO
         kv_error_set("An error occured when initialising the printing backend.");
         return 0;
     }
+    kv::GStr id(kv_convert_latin1_to_utf8(object_id));
     kv_window_stack_set_busy_window_message_utf8_printf(stack, "Sending the printout for %s to the printer",
-                                                         object_id);
+                                                         id ? id.get() : "");
     std::vector<std::string> argv = session_argv(session);
     argv.insert(argv.end(), {"--pt", printer_name, document_path});
     run(stack, argv, view_count);
@@ -201,8 +203,9 @@ int kv_legacy_printout_output_to_file(KvWindowStack* stack, KvLegacyPrintoutOpen
         kv_error_set_utf8_printf("Could not create the %s file.", output->display_name);
         return 0;
     }
+    kv::GStr id(kv_convert_latin1_to_utf8(object_id));
     kv_window_stack_set_busy_window_message_utf8_printf(stack, "Converting the printout for %s to %s format",
-                                                         object_id, output->display_name);
+                                                         id ? id.get() : "", output->display_name);
     // The office suite writes into a folder of our own, named after the
     // document; the result then goes to the chosen path in one step.
     kv::GStr temp(kv_platform_get_temp_files_folder_path());

@@ -37,6 +37,8 @@ KvLegacyPrintoutOpenofficeSession* kv_legacy_printout_openoffice_session_start(v
 // Deletes the profile and frees the session; NULL is allowed.
 void kv_legacy_printout_openoffice_session_end(KvLegacyPrintoutOpenofficeSession* session);
 
+// The busy window names the object by `object_id`, the object file's
+// Latin-1 ID.
 // 1 when the document went to the office suite, else 0 (the disk-space
 // check shows its own message; an office suite that cannot be started sets
 // the error chain).

@@ -59,11 +59,14 @@ std::vector<KvLegacyPrintoutPaper> kv_legacy_printout_papers(const KvSettings* s
 int kv_legacy_printout_choose_paper(const std::vector<KvLegacyPrintoutPaper>& papers, const char* previous_id,
                                     const char* last_used_id)
 {
-    for (const char* wanted : {previous_id, last_used_id}) {
-        for (size_t i = 0; wanted && i < papers.size(); i++) {
-            if (papers[i].id == wanted)
-                return static_cast<int>(i);
-        }
+    for (size_t i = 0; previous_id && i < papers.size(); i++) {
+        if (papers[i].id == previous_id)
+            return static_cast<int>(i);
+    }
+    // Where several papers share the last-used ID, the last of them.
+    for (size_t i = papers.size(); last_used_id && i-- > 0;) {
+        if (papers[i].id == last_used_id)
+            return static_cast<int>(i);
     }
     return papers.empty() ? -1 : 0;
 }

@@ -38,7 +38,8 @@ struct KvLegacyPrintoutPaper {
 std::vector<KvLegacyPrintoutPaper> kv_legacy_printout_papers(const KvSettings* settings,
                                                              const KvLegacyLayoutSummary* layout);
 // The index of the paper to select: the one selected before when the list
-// has it, else the last-used one, else the first; -1 for an empty list.
+// has it, else the last one with the last-used ID, else the first; -1 for
+// an empty list.
 int kv_legacy_printout_choose_paper(const std::vector<KvLegacyPrintoutPaper>& papers, const char* previous_id,
                                     const char* last_used_id);
 

@@ -52,6 +52,9 @@ PelmarEndpoint* pelmar_zip_source_create(const char* path);
 PelmarEndpoint* pelmar_zip_destination_create(const char* path);
 int pelmar_source_finish(PelmarEndpoint* endpoint);
 int pelmar_destination_finish(PelmarEndpoint* endpoint);
+// Frees a zip destination without writing its archive: after a failed run,
+// nothing is left at its path.
+void pelmar_zip_destination_discard(PelmarEndpoint* endpoint);
 
 // Runs the command file named "label:name".
 int pelmar_run(PelmarSession* session, const char* file_name);

@@ -210,3 +210,9 @@ PelmarEndpoint* pelmar_zip_destination_create(const char* path)
     }
     return new_endpoint(archive, copy_to_zip, finish_destination);
 }
+
+void pelmar_zip_destination_discard(PelmarEndpoint* endpoint)
+{
+    if (endpoint)
+        finish_archive(endpoint, false);
+}

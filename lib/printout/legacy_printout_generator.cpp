@@ -46,14 +46,15 @@ int fail(const char* sentence)
     return 0;
 }
 
+// Ends the session; a result still held here belongs to a failed run and is
+// dropped unwritten, so no partial document is left at the result path.
 struct SessionGuard {
     PelmarSession* session = nullptr;
     PelmarEndpoint* layout = nullptr;
     PelmarEndpoint* result = nullptr;
     ~SessionGuard()
     {
-        if (result)
-            pelmar_destination_finish(result);
+        pelmar_zip_destination_discard(result);
         if (layout)
             pelmar_source_finish(layout);
         pelmar_session_finish(session);

@@ -54,6 +54,20 @@ TEST(LegacyPrintoutRules, KeepsThePaperWhereItCan)
     EXPECT_EQ(kv_legacy_printout_choose_paper({}, "a4", "a4"), -1);
 }
 
+TEST(LegacyPrintoutRules, TheLastUsedIdPicksTheLastPaperWithIt)
+{
+    const std::vector<KvLegacyPrintoutPaper> papers{
+        {"a4", "A4"}, {"letter", "Letter"}, {"a4", "A4, wide margins"}, {"a3", "A3"}};
+    struct Case {
+        const char* previous;
+        const char* last_used;
+        int expected;
+    };
+    for (const Case& c : {Case{nullptr, "a4", 2}, Case{"b5", "a4", 2}, Case{"letter", "a4", 1}})
+        EXPECT_EQ(kv_legacy_printout_choose_paper(papers, c.previous, c.last_used), c.expected)
+            << (c.previous ? c.previous : "-") << " " << c.last_used;
+}
+
 // Calls `action` once from the main loop after a short while: for waiting
 // through busy states, which let idle callbacks run.
 void call_later(std::function<void()> action)
@@ -101,6 +115,12 @@ protected:
     // close it.
     void run(const std::function<void(GtkWidget*)>& act)
     {
+        run(act, object.file.get(), object.type, object.report);
+    }
+
+    // The same for another object file, report type and report.
+    void run(const std::function<void(GtkWidget*)>& act, KvObjectFile* file, KvReportType* type, KvReport* report)
+    {
         bool acted = false;
         kvtest::call_when_idle([&] {
             ASSERT_NE(top(), nullptr);
@@ -109,8 +129,7 @@ protected:
             act(window);
             acted = true;
         });
-        kv_legacy_printout_gui_print_single_object_file(stack, &workspace, object.file.get(), object.type,
-                                                        object.report, 0, 0, 0, 0, 0, 0);
+        kv_legacy_printout_gui_print_single_object_file(stack, &workspace, file, type, report, 0, 0, 0, 0, 0, 0);
         EXPECT_TRUE(acted);
         EXPECT_EQ(depth(), 0);
     }
@@ -161,6 +180,37 @@ TEST_F(LegacyPrintoutWindow, RefusesAnEmptyPrintout)
     });
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "You have to include the text sheet or at least one view.");
+}
+
+TEST_F(LegacyPrintoutWindow, SaysWhenThereIsNoReportToPrint)
+{
+    add_legacy_layout();
+    // A report type that has no report yet, and an object file without
+    // report types.
+    kvtest::LangstrPtr name(kvtest::langstr_of({{"en", "Loan check"}}));
+    KvReportType* empty_type = kv_report_type_new(name.get());
+    kv_object_file_add_report_type(object.file.get(), empty_type);
+    kvtest::Owner<KvObjectFile, kv_object_file_destroy> bare(kv_object_file_new());
+    struct Case {
+        KvObjectFile* file;
+        KvReportType* type;
+        const char* message;
+    };
+    for (const Case& c : {Case{object.file.get(), empty_type, "You have not selected a report."},
+                          Case{bare.get(), nullptr, "You have not selected a report type."}}) {
+        messages.messages.clear();
+        kv_error_set("An earlier error");
+        run(
+            [&](GtkWidget* window) {
+                gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check_button(window)), TRUE);
+                click(window, "Generate printout");
+                gtk_widget_destroy(window);
+            },
+            c.file, c.type, nullptr);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+        EXPECT_EQ(messages.messages[0].text, c.message);
+    }
 }
 
 TEST_F(LegacyPrintoutWindow, GeneratesAndSavesAPdfThroughTheOfficeSuite)

@@ -152,6 +152,42 @@ TEST_F(StandInOffice, PrintsOnTheNamedQueue)
     kv_legacy_printout_openoffice_session_end(session);
 }
 
+TEST_F(StandInOffice, TheBusyMessageNamesTheObjectInUtf8)
+{
+    install("%PDF");
+    const std::string document = work.file("printout.odt");
+    kvtest::write_file(document, "odt");
+    kv_window_stack_show_busy_window(stack);
+    KvBusyRecord* record = top()->busy_record;
+    ASSERT_TRUE(record->busy_window);
+    KvLegacyPrintoutOpenofficeSession* session = kv_legacy_printout_openoffice_session_start();
+    ASSERT_TRUE(session);
+    struct Case {
+        const char* latin1_id;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"\xe5-2", "\xc3\xa5-2"}, Case{"<&>", "<&>"}}) {
+        const std::string id = c.shown;
+        kv_window_stack_set_busy_window_message(stack, nullptr);
+        EXPECT_TRUE(kv_legacy_printout_output_to_printer(stack, session, document.c_str(), "Office Laser",
+                                                         c.latin1_id, 0));
+        EXPECT_EQ(gtk_label_get_text(GTK_LABEL(record->message_label)),
+                  "Sending the printout for " + id + " to the printer");
+        EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(record->busy_window)),
+                  "Sending the printout for " + id + " to the printer");
+
+        kv_window_stack_set_busy_window_message(stack, nullptr);
+        EXPECT_TRUE(kv_legacy_printout_output_to_file(stack, session, document.c_str(), work.file("o.pdf").c_str(),
+                                                      &kv_legacy_printout_output_pdf, c.latin1_id, 0))
+            << kv_error_get();
+        EXPECT_EQ(gtk_label_get_text(GTK_LABEL(record->message_label)),
+                  "Converting the printout for " + id + " to PDF format");
+        EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(record->busy_window)),
+                  "Converting the printout for " + id + " to PDF format");
+    }
+    kv_legacy_printout_openoffice_session_end(session);
+}
+
 TEST(LegacyOffice, NotInstalledWithoutTheProgram)
 {
     TempDir empty;

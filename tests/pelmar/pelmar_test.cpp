@@ -228,6 +228,16 @@ TEST_F(PelmarRun, ExternalEntitiesAndFileReadsOfStylesheetsAreRefused)
     }
 }
 
+TEST_F(PelmarRun, ADiscardedDestinationWritesNothing)
+{
+    start({{"start.xml", commands("<copy-to-file from=\"layout:mimetype\" to=\"result:mimetype\"/>\n")},
+           {"mimetype", "application/vnd.oasis.opendocument.text"}});
+    ASSERT_TRUE(pelmar_run(session, "layout:start.xml")) << pelmar_get_error();
+    pelmar_zip_destination_discard(result);
+    result = nullptr;
+    EXPECT_FALSE(g_file_test(dir.file("result.zip").c_str(), G_FILE_TEST_EXISTS));
+}
+
 TEST(PelmarDestination, RefusesFoldersBeforeAnyWork)
 {
     TempDir dir;

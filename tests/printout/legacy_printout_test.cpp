@@ -47,9 +47,9 @@ struct LegacyLayout {
     KvLegacyLayoutLanguage en{const_cast<char*>("en-uk"), &sv};
     KvLegacyLayoutSummary summary{};
 
-    explicit LegacyLayout(const char* start = "start.xml")
+    explicit LegacyLayout(const char* start = "start.xml", const char* commands = start_xml)
     {
-        kvtest::write_file(path.get(), kvtest::make_zip({{"start.xml", start_xml},
+        kvtest::write_file(path.get(), kvtest::make_zip({{"start.xml", commands},
                                                          {"content.xsl", content_xsl},
                                                          {"mimetype", "application/vnd.oasis.opendocument.text"}}));
         summary.path = path.get();
@@ -125,6 +125,30 @@ TEST_F(LegacyPrintout, ALayoutFailureLeadsTheChain)
     EXPECT_EQ(std::string(kv_error_get()).rfind("Layout failure.\nCouldn't read command file \"layout:nothing.xml\".", 0),
               0u)
         << kv_error_get();
+}
+
+TEST_F(LegacyPrintout, AFailurePartwayLeavesNoFileBehind)
+{
+    // Each start file has put a member into the document before it fails.
+    const char* const failing[] = {
+        "<pelmar><copy-to-file from=\"layout:mimetype\" to=\"result:mimetype\"/>"
+        "<copy-to-file from=\"layout:missing.xml\" to=\"result:missing.xml\"/></pelmar>",
+        "<pelmar><copy-to-file from=\"layout:mimetype\" to=\"result:mimetype\"/>"
+        "<copy-to-file from=\"contents:image_0_4_10_1.png\" to=\"result:Pictures/front.png\"/></pelmar>"};
+    for (const char* commands : failing) {
+        for (bool existed : {false, true}) {
+            LegacyLayout broken("start.xml", commands);
+            TempDir out;
+            const std::string result = out.file("x.odt");
+            if (existed)
+                kvtest::write_file(result, "an earlier printout");
+            KvLegacyPrintoutGeneratorParams p = params();
+            p.legacy_layout = &broken.summary;
+            EXPECT_FALSE(kv_legacy_printout_generator_run(result.c_str(), &p)) << commands;
+            EXPECT_EQ(std::string(kv_error_get()).rfind("Layout failure.\n", 0), 0u) << kv_error_get();
+            EXPECT_FALSE(g_file_test(result.c_str(), G_FILE_TEST_EXISTS)) << commands << " " << existed;
+        }
+    }
 }
 
 TEST_F(LegacyPrintout, DescribesTheReportInLatin1Xml)
