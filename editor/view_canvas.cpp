@@ -250,11 +250,16 @@ void draw_page(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
     GtkWidget* widget = GTK_WIDGET(canvas);
     const int width = gtk_widget_get_allocated_width(widget);
     const int visible_height = gtk_widget_get_allocated_height(widget);
-    int page_height = canvas->state.view_appearance
-                          ? view_painter_draw_view_summary(canvas->session, widget, cr, &canvas->state,
-                                                           g.scroll_y, width)
-                          : view_painter_draw_text_sheet(canvas->session, widget, cr, &canvas->state, g.scroll_y,
-                                                         width);
+    int page_height = 0;
+    if (canvas->state.view_appearance) {
+        page_height =
+            view_painter_draw_view_summary(canvas->session, widget, cr, &canvas->state, g.scroll_y, width);
+        // The summary's rows are now the marks' and close-ups' hit
+        // rectangles: the view must be drawn anew to store its own.
+        canvas->cache_dirty = 1;
+    } else {
+        page_height = view_painter_draw_text_sheet(canvas->session, widget, cr, &canvas->state, g.scroll_y, width);
+    }
     if (page_height != canvas->page_height || visible_height != canvas->page_visible_height) {
         canvas->page_height = page_height;
         canvas->page_visible_height = visible_height;
