@@ -613,6 +613,50 @@ TEST_F(ViewCanvasTest, LeavingTheSummaryPicksByTheViewsOwnLabelsAgain)
     }
 }
 
+TEST_F(ViewCanvasTest, ViewsOfTheLargestSizeZoomAndDraw)
+{
+    // Bands that make the view's sides reach the largest 32-bit size; a tool
+    // whose overlay is clipped to the view between its corners.
+    struct Case {
+        gint32 sides, frame;
+        int outline;
+    };
+    RecordingTool tool;
+    tool.tool.clip_to_view = 1;
+    for (const Case& c : {Case{0, G_MAXINT32, 0}, Case{G_MAXINT32, 0, 0}, Case{20, G_MAXINT32 / 2, 0},
+                          Case{20, G_MAXINT32 / 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "sides " << c.sides << " frame " << c.frame << " outline " << c.outline);
+        scene.other_view->sides_size = c.sides;
+        scene.other_view->frame_size = c.frame;
+        show_canvas(202, 102, c.outline);
+        view_canvas_set_contents(canvas, scene.type, scene.second, scene.other_appearance);
+        ASSERT_EQ(kv_view_get_width(scene.other_view), G_MAXINT32);
+        view_canvas_set_tool(canvas, &tool.tool);
+        draw(GTK_WIDGET(canvas));
+        ASSERT_TRUE(view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_ONE_TO_ONE));
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_ONE_TO_ONE);
+        draw(GTK_WIDGET(canvas));
+        EXPECT_FALSE(view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_IN));
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_IN);
+        draw(GTK_WIDGET(canvas));
+        ViewCanvasGeometry g = values();
+        EXPECT_DOUBLE_EQ(g.scale, 1);
+        EXPECT_EQ(g.content_width, G_MAXINT32);
+        EXPECT_EQ(g.visible_width, 200);
+        // The far end of the view stays reachable.
+        view_canvas_scroll(canvas, G_MAXINT32, G_MAXINT32, 1);
+        draw(GTK_WIDGET(canvas));
+        send(GDK_BUTTON_PRESS, 101, 51);
+        g = values();
+        EXPECT_EQ(g.scroll_x, G_MAXINT32 - 200);
+        EXPECT_EQ(g.scroll_y, G_MAXINT32 - 100);
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_OUT);
+        draw(GTK_WIDGET(canvas));
+        view_canvas_set_tool(canvas, nullptr);
+    }
+    EXPECT_GT(tool.draws, 0);
+}
+
 TEST_F(ViewCanvasTest, AViewImageThatCannotBeDecodedIsReported)
 {
     kvtest::MessageSeam messages;
