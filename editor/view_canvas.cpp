@@ -70,8 +70,8 @@ ViewCanvasGeometry view_canvas_geometry(ViewCanvas* canvas)
 void view_canvas_remember_centre(ViewCanvas* canvas)
 {
     ViewCanvasGeometry g = view_canvas_geometry(canvas);
-    canvas->centre2_x = 2 * g.scroll_x + g.visible_width;
-    canvas->centre2_y = 2 * g.scroll_y + g.visible_height;
+    canvas->centre2_x = 2LL * g.scroll_x + g.visible_width;
+    canvas->centre2_y = 2LL * g.scroll_y + g.visible_height;
     canvas->centre_scale = g.scale;
 }
 
@@ -172,14 +172,6 @@ void draw_picture(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
     cairo_restore(cr);
 }
 
-// A 1-pixel line of the view's edge between its corner squares: from
-// S - scroll to content - S + 2, within `limit`.
-void edge_span(int sides, int scroll, int content, int limit, int* from, int* to)
-{
-    *from = std::max(sides - scroll, 0);
-    *to = std::min(content - sides + 2 - scroll, limit);
-}
-
 void draw_border(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
 {
     const int width = gtk_widget_get_allocated_width(GTK_WIDGET(canvas));
@@ -190,10 +182,10 @@ void draw_border(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
     int from, to;
     if (canvas->outline) {
         cairo_set_source_rgb(cr, 0, 0, 0);
-        edge_span(s, g.scroll_y, g.content_height, bottom + 1, &from, &to);
+        view_canvas_edge_span(s, g.scroll_y, g.content_height, bottom + 1, &from, &to);
         cairo_rectangle(cr, 0, from, 1, to - from);
         cairo_rectangle(cr, right, from, 1, to - from);
-        edge_span(s, g.scroll_x, g.content_width, right + 1, &from, &to);
+        view_canvas_edge_span(s, g.scroll_x, g.content_width, right + 1, &from, &to);
         cairo_rectangle(cr, from, 0, to - from, 1);
         cairo_rectangle(cr, from, bottom, to - from, 1);
         cairo_fill(cr);
@@ -209,11 +201,11 @@ void draw_border(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
     cairo_rectangle(cr, 0, 0, 1, height);
     cairo_rectangle(cr, width - 1, 0, 1, height);
     if (right < width - 1) {
-        edge_span(s, g.scroll_y, g.content_height, height, &from, &to);
+        view_canvas_edge_span(s, g.scroll_y, g.content_height, height, &from, &to);
         cairo_rectangle(cr, right, from, 1, to - from);
     }
     if (bottom < height - 1) {
-        edge_span(s, g.scroll_x, g.content_width, width, &from, &to);
+        view_canvas_edge_span(s, g.scroll_x, g.content_width, width, &from, &to);
         cairo_rectangle(cr, from, bottom, to - from, 1);
     }
     cairo_fill(cr);
@@ -227,16 +219,14 @@ void draw_tool_overlay(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry
     cairo_save(cr);
     cairo_translate(cr, 1, 1);
     if (tool->clip_to_view) {
-        const int s = canvas->cache_sides;
-        const int x = -g.scroll_x;
-        const int y = -g.scroll_y;
-        if (s == 0) {
-            cairo_rectangle(cr, x, y, g.content_width, g.content_height);
-        } else {
-            cairo_rectangle(cr, x + s, y, g.content_width - 2 * s, s);
-            cairo_rectangle(cr, x, y + s, g.content_width, g.content_height - 2 * s);
-            cairo_rectangle(cr, x + s, y + g.content_height - s, g.content_width - 2 * s, s);
-        }
+        // Cut to the allocation, which lies one pixel up and left.
+        const KvRectangle bounds = {-1, -1, gtk_widget_get_allocated_width(GTK_WIDGET(canvas)),
+                                    gtk_widget_get_allocated_height(GTK_WIDGET(canvas))};
+        KvRectangle parts[3];
+        const int count = view_canvas_view_clip_rectangles(g, canvas->cache_sides, bounds, parts);
+        cairo_new_path(cr);
+        for (int i = 0; i < count; i++)
+            cairo_rectangle(cr, parts[i].x, parts[i].y, parts[i].width, parts[i].height);
         cairo_clip(cr);
     }
     double font_size =
@@ -250,11 +240,16 @@ void draw_page(ViewCanvas* canvas, cairo_t* cr, const ViewCanvasGeometry& g)
     GtkWidget* widget = GTK_WIDGET(canvas);
     const int width = gtk_widget_get_allocated_width(widget);
     const int visible_height = gtk_widget_get_allocated_height(widget);
-    int page_height = canvas->state.view_appearance
-                          ? view_painter_draw_view_summary(canvas->session, widget, cr, &canvas->state,
-                                                           g.scroll_y, width)
-                          : view_painter_draw_text_sheet(canvas->session, widget, cr, &canvas->state, g.scroll_y,
-                                                         width);
+    int page_height = 0;
+    if (canvas->state.view_appearance) {
+        page_height =
+            view_painter_draw_view_summary(canvas->session, widget, cr, &canvas->state, g.scroll_y, width);
+        // The summary's rows are now the marks' and close-ups' hit
+        // rectangles: the view must be drawn anew to store its own.
+        canvas->cache_dirty = 1;
+    } else {
+        page_height = view_painter_draw_text_sheet(canvas->session, widget, cr, &canvas->state, g.scroll_y, width);
+    }
     if (page_height != canvas->page_height || visible_height != canvas->page_visible_height) {
         canvas->page_height = page_height;
         canvas->page_visible_height = visible_height;
@@ -588,8 +583,8 @@ void view_canvas_scroll(ViewCanvas* canvas, int x, int y, int silent)
     ViewCanvasGeometry g = view_canvas_geometry(canvas);
     x = std::clamp(x, 0, std::max(g.content_width - g.visible_width, 0));
     y = std::clamp(y, 0, std::max(g.content_height - g.visible_height, 0));
-    canvas->centre2_x = 2 * x + g.visible_width;
-    canvas->centre2_y = 2 * y + g.visible_height;
+    canvas->centre2_x = 2LL * x + g.visible_width;
+    canvas->centre2_y = 2LL * y + g.visible_height;
     canvas->centre_scale = g.scale;
     if (!silent)
         canvas->scroll_values_pending = 1;

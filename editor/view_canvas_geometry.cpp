@@ -6,14 +6,36 @@
 
 namespace {
 
-int scaled(int size, double scale)
+// Toward zero into int, saturating; NaN gives 0.
+int saturated_int(double value)
 {
-    return static_cast<int>(size * scale);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
-int clamped_scroll(int twice_centre, int visible, int content)
+int saturated_int(long long value)
 {
-    return std::clamp((twice_centre - visible) / 2, 0, std::max(content - visible, 0));
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Twice a centre: far beyond any content, yet with room to subtract from.
+long long saturated_twice_centre(double value)
+{
+    constexpr double limit = 0x1p62;
+    if (std::isnan(value))
+        return 0;
+    return static_cast<long long>(std::clamp(value, -limit, limit));
+}
+
+int scaled(int size, double scale)
+{
+    return saturated_int(size * scale);
+}
+
+int clamped_scroll(long long twice_centre, int visible, int content)
+{
+    return static_cast<int>(std::clamp<long long>((twice_centre - visible) / 2, 0, std::max(content - visible, 0)));
 }
 
 }  // namespace
@@ -72,11 +94,11 @@ ViewCanvasGeometry view_canvas_geometry_compute(const ViewCanvasGeometryInput& i
     }
     g.visible_width = std::min(g.content_width, available_width);
     g.visible_height = std::min(g.content_height, available_height);
-    int twice_x = in.centre2_x;
-    int twice_y = in.centre2_y;
+    long long twice_x = in.centre2_x;
+    long long twice_y = in.centre2_y;
     if (g.scale != in.centre_scale && in.centre_scale > 0) {
-        twice_x = static_cast<int>(in.centre2_x * g.scale / in.centre_scale);
-        twice_y = static_cast<int>(in.centre2_y * g.scale / in.centre_scale);
+        twice_x = saturated_twice_centre(in.centre2_x * g.scale / in.centre_scale);
+        twice_y = saturated_twice_centre(in.centre2_y * g.scale / in.centre_scale);
     }
     g.scroll_x = clamped_scroll(twice_x, g.visible_width, g.content_width);
     g.scroll_y = clamped_scroll(twice_y, g.visible_height, g.content_height);
@@ -144,6 +166,46 @@ bool view_canvas_zoom_step(const ViewCanvasGeometryInput& in, int kind, int* new
     return true;
 }
 
+void view_canvas_edge_span(int sides, int scroll, int content, int limit, int* from, int* to)
+{
+    const long long end = std::max(limit, 0);
+    const long long start = static_cast<long long>(sides) - scroll;
+    *from = static_cast<int>(std::clamp<long long>(start, 0, end));
+    *to = static_cast<int>(std::clamp<long long>(static_cast<long long>(content) - sides + 2 - scroll, *from, end));
+}
+
+int view_canvas_view_clip_rectangles(const ViewCanvasGeometry& geometry, int sides, const KvRectangle& bounds,
+                                     KvRectangle rectangles[3])
+{
+    const long long x = -static_cast<long long>(geometry.scroll_x);
+    const long long y = -static_cast<long long>(geometry.scroll_y);
+    const long long width = geometry.content_width;
+    const long long height = geometry.content_height;
+    const long long s = std::max(sides, 0);
+    struct Band {
+        long long x, y, width, height;
+    };
+    const Band bands[3] = {
+        {x + s, y, width - 2 * s, s},
+        {x, y + s, width, height - 2 * s},
+        {x + s, y + height - s, width - 2 * s, s},
+    };
+    int count = 0;
+    for (const Band& band : bands) {
+        if (band.width <= 0 || band.height <= 0)
+            continue;
+        const long long left = std::max<long long>(band.x, bounds.x);
+        const long long top = std::max<long long>(band.y, bounds.y);
+        const long long right = std::min(band.x + band.width, 0LL + bounds.x + bounds.width);
+        const long long bottom = std::min(band.y + band.height, 0LL + bounds.y + bounds.height);
+        if (left >= right || top >= bottom)
+            continue;
+        rectangles[count++] = {static_cast<gint32>(left), static_cast<gint32>(top),
+                               static_cast<gint32>(right - left), static_cast<gint32>(bottom - top)};
+    }
+    return count;
+}
+
 bool view_canvas_is_in_corner(int view_width, int view_height, int sides, double view_x, double view_y)
 {
     if (sides <= 0)
@@ -154,17 +216,17 @@ bool view_canvas_is_in_corner(int view_width, int view_height, int sides, double
 void view_canvas_geometry_fit_in_rectangle(int view_width, int view_height, int max_width, int max_height,
                                            int* width, int* height)
 {
-    int w = max_width - 2;
-    int h = 0;
+    long long w = max_width - 2LL;
+    long long h = 0;
     if (view_width > 0 && view_height > 0) {
-        h = static_cast<int>(static_cast<long long>(w) * view_height / view_width);
-        if (h > max_height - 2) {
-            h = max_height - 2;
-            w = static_cast<int>(static_cast<long long>(h) * view_width / view_height);
+        h = w * view_height / view_width;
+        if (h > max_height - 2LL) {
+            h = max_height - 2LL;
+            w = h * view_width / view_height;
         }
     }
-    *width = w + 2;
-    *height = h + 2;
+    *width = saturated_int(w + 2);
+    *height = saturated_int(h + 2);
 }
 
 void view_canvas_cache_key_clear(ViewCanvasCacheKey* key)
@@ -197,23 +259,27 @@ void cropped_view_display_preferred_size(int rectangle_width, int rectangle_heig
     *height = max_height;
     if (rectangle_width <= 0 || rectangle_height <= 0)
         return;
-    long long w = static_cast<long long>(rectangle_width) * (max_height - 2) / rectangle_height + 2;
+    long long w = static_cast<long long>(rectangle_width) * (max_height - 2LL) / rectangle_height + 2;
     if (w > max_width)
-        *height = static_cast<int>(static_cast<long long>(rectangle_height) * (max_width - 2) / rectangle_width + 2);
+        *height = saturated_int(static_cast<long long>(rectangle_height) * (max_width - 2LL) / rectangle_width + 2);
     else
-        *width = static_cast<int>(w);
+        *width = saturated_int(w);
 }
 
 void cropped_view_display_inner_size(int rectangle_width, int rectangle_height, int allocation_width,
                                      int allocation_height, int* width, int* height)
 {
-    *width = std::max(allocation_width - 2, 0);
+    const long long inner_width = std::max(allocation_width - 2LL, 0LL);
+    const long long inner_height = std::max(allocation_height - 2LL, 0LL);
+    *width = saturated_int(inner_width);
     *height = 0;
     if (rectangle_width <= 0 || rectangle_height <= 0)
         return;
-    *height = static_cast<int>(static_cast<long long>(*width) * rectangle_height / rectangle_width);
-    if (*height > allocation_height - 2) {
-        *height = std::max(allocation_height - 2, 0);
-        *width = static_cast<int>(static_cast<long long>(*height) * rectangle_width / rectangle_height);
+    const long long h = inner_width * rectangle_height / rectangle_width;
+    if (h > allocation_height - 2LL) {
+        *height = saturated_int(inner_height);
+        *width = saturated_int(inner_height * rectangle_width / rectangle_height);
+    } else {
+        *height = saturated_int(h);
     }
 }

@@ -2,11 +2,14 @@
 
 // The view canvas's arithmetic without a widget: the scale, content size,
 // visible size and scroll offsets for a zoom power, the zoom steps with
-// their 20000-pixel cap, the corner squares, the size that fits a view into
-// a rectangle, and the key that tells whether the cached picture is still
-// valid.
+// their 20000-pixel cap, the corner squares with the edge lines and clip
+// between them, the size that fits a view into a rectangle, and the key
+// that tells whether the cached picture is still valid. Sizes from damaged
+// files reach the largest 32-bit values, so the arithmetic runs in wider
+// types and its results saturate.
 
 #include "editor/view_painter.h"
+#include "foundation/rectangle.h"
 
 #include <climits>
 
@@ -32,8 +35,8 @@ struct ViewCanvasGeometryInput {
     int view_height;
     int zoom_power;    // VIEW_CANVAS_ZOOM_FIT, VIEW_CANVAS_ZOOM_SUMMARY or p
     int page_height;   // the summary or text page's height the painter last returned
-    int centre2_x;     // twice the centre of the visible part, in content pixels at `centre_scale`
-    int centre2_y;
+    long long centre2_x;  // twice the centre of the visible part, in content pixels at `centre_scale`
+    long long centre2_y;
     double centre_scale;
 };
 
@@ -59,6 +62,18 @@ ViewCanvasGeometry view_canvas_geometry_compute(const ViewCanvasGeometryInput& i
 // The zoom power a step leads to (VIEW_CANVAS_ZOOM_FIT for fit), or false
 // when the step is refused.
 bool view_canvas_zoom_step(const ViewCanvasGeometryInput& in, int kind, int* new_power);
+
+// A 1-pixel line along an edge of the view between its corner squares:
+// from S - scroll to content - S + 2 - scroll, cut to 0 ... limit; from
+// equals to when nothing of it is left.
+void view_canvas_edge_span(int sides, int scroll, int content, int limit, int* from, int* to);
+
+// The view less its corner squares of side `sides` (the whole view when 0),
+// as up to three rectangles (top band, middle, bottom band) relative to the
+// visible part's top left, each cut to `bounds`; empty ones are left out.
+// Returns how many were written.
+int view_canvas_view_clip_rectangles(const ViewCanvasGeometry& geometry, int sides, const KvRectangle& bounds,
+                                     KvRectangle rectangles[3]);
 
 // True when the view position lies in one of the four s x s corner squares
 // of a view with sides band s.

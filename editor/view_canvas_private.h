@@ -26,8 +26,8 @@ struct _ViewCanvas {
     double mouse_x;
     double mouse_y;
     int zoom_power;
-    int centre2_x;
-    int centre2_y;
+    long long centre2_x;
+    long long centre2_y;
     double centre_scale;
     int scroll_values_pending;
     int page_height;

@@ -4,6 +4,7 @@
 
 #include "foundation/image.h"
 #include "foundation/dlist.h"
+#include "foundation/rectangle.h"
 #include "gfx/gfx.h"
 #include "model/closeup.h"
 #include "model/mark.h"
@@ -66,8 +67,12 @@ struct ViewGeometry {
 void draw_closeup(cairo_t* cr, const KvObjectFile* object_file, KvCloseup* closeup, const ViewGeometry& g,
                   int no_veil)
 {
-    if (closeup->width == 0 || closeup->height == 0)
+    if (closeup->width == 0 || closeup->height == 0) {
+        // Nothing to pick: no rectangle of another page may stay behind.
+        if (g.store_hit_rects)
+            kv_rectangle_set_empty(&closeup->rectangle);
         return;
+    }
     kv_gfx_draw_closeup(cr, object_file, closeup, 0, g.scale_x, g.scale_y, g.origin_x, g.origin_y, g.font_size,
                         kLineScale, no_veil, g.store_hit_rects);
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -200,6 +204,185 @@ TEST(ViewCanvasGeometry, FitInRectangleKeepsTheAspectWithTheBorder)
     }
 }
 
+// Sizes from damaged files: the largest a view can report, and extreme
+// aspects.
+constexpr int kMax = G_MAXINT32;
+
+TEST(ViewCanvasGeometry, ExtremeViewSizesGiveSizesAndScrollsWithinRange)
+{
+    struct Case {
+        int view_width, view_height, power;
+        long long centre2_x;
+        double centre_scale;
+    };
+    const Case cases[] = {
+        {kMax, kMax, VIEW_CANVAS_ZOOM_FIT, kMax, 1},
+        {kMax, kMax, 0, kMax, 1},
+        {kMax, kMax, 0, 400, 400.0 / kMax},  // from fit to one to one
+        {kMax, kMax, 0, 2LL * (kMax - 400) + 400, 1},
+        {kMax, kMax, 1, kMax, 1},
+        {kMax, kMax, 30, kMax, 1},
+        {kMax, kMax, -1, 4LL * kMax, 2},
+        {kMax, kMax, -40, kMax, 1},
+        {1, kMax, 0, 1, 1},
+        {kMax, 1, 0, kMax, 1},
+        {kMax, 1, 5, kMax, 1e-300},
+        {kMax, 100, VIEW_CANVAS_ZOOM_FIT, -4LL * kMax, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.view_width << "x" << c.view_height << " power " << c.power
+                                        << " centre " << c.centre2_x << " at " << c.centre_scale);
+        ViewCanvasGeometryInput in = view_input(c.power);
+        in.view_width = c.view_width;
+        in.view_height = c.view_height;
+        in.centre2_x = c.centre2_x;
+        in.centre2_y = c.centre2_x;
+        in.centre_scale = c.centre_scale;
+        const ViewCanvasGeometry g = view_canvas_geometry_compute(in);
+        EXPECT_TRUE(std::isfinite(g.scale) && g.scale > 0) << g.scale;
+        if (c.power != VIEW_CANVAS_ZOOM_FIT) {
+            EXPECT_EQ(g.content_width, std::min<double>(std::floor(c.view_width * g.scale), kMax));
+            EXPECT_EQ(g.content_height, std::min<double>(std::floor(c.view_height * g.scale), kMax));
+        }
+        for (auto [content, visible, scroll] : {std::tuple{g.content_width, g.visible_width, g.scroll_x},
+                                                std::tuple{g.content_height, g.visible_height, g.scroll_y}}) {
+            EXPECT_GE(visible, 0);
+            EXPECT_LE(visible, 400);
+            EXPECT_LE(visible, content);
+            EXPECT_GE(scroll, 0);
+            EXPECT_LE(scroll, content - visible);
+        }
+    }
+}
+
+TEST(ViewCanvasGeometry, TheFarEndOfTheLargestViewKeepsItsScroll)
+{
+    // Twice the centre of the last 400 pixels lies beyond 32 bits.
+    ViewCanvasGeometryInput in = view_input(0);
+    in.view_width = kMax;
+    in.view_height = kMax;
+    in.centre2_x = 2LL * (kMax - 400) + 400;
+    in.centre2_y = in.centre2_x;
+    const ViewCanvasGeometry g = view_canvas_geometry_compute(in);
+    EXPECT_EQ(g.scroll_x, kMax - 400);
+    EXPECT_EQ(g.scroll_y, kMax - 400);
+}
+
+TEST(ViewCanvasZoom, ExtremeViewSizesStopAtTheCap)
+{
+    struct Case {
+        int view_width, view_height, power, kind;
+        bool allowed;
+        int result;
+    };
+    const Case cases[] = {
+        {kMax, kMax, 0, VIEW_CANVAS_ZOOM_IN, false, 0},
+        {kMax, kMax, -1, VIEW_CANVAS_ZOOM_IN, true, 0},
+        {kMax, kMax, 0, VIEW_CANVAS_ZOOM_OUT, true, -1},
+        {kMax, kMax, VIEW_CANVAS_ZOOM_FIT, VIEW_CANVAS_ZOOM_ONE_TO_ONE, true, 0},
+        {kMax, kMax, VIEW_CANVAS_ZOOM_FIT, VIEW_CANVAS_ZOOM_IN, true, -22},  // fit 400 / 2^31
+        {1, kMax, 0, VIEW_CANVAS_ZOOM_IN, false, 0},
+        {kMax, 1, 0, VIEW_CANVAS_ZOOM_IN, false, 0},
+        {20000, 1, 0, VIEW_CANVAS_ZOOM_IN, false, 0},
+        {10000, 1, 0, VIEW_CANVAS_ZOOM_IN, true, 1},
+    };
+    for (const Case& c : cases) {
+        ViewCanvasGeometryInput in = view_input(c.power);
+        in.view_width = c.view_width;
+        in.view_height = c.view_height;
+        int power = 12345;
+        const bool allowed = view_canvas_zoom_step(in, c.kind, &power);
+        EXPECT_EQ(allowed, c.allowed) << c.view_width << "x" << c.view_height << " power " << c.power << " kind "
+                                      << c.kind;
+        if (allowed && c.allowed) {
+            EXPECT_EQ(power, c.result) << c.view_width << "x" << c.view_height << " power " << c.power;
+        }
+    }
+}
+
+TEST(ViewCanvasGeometry, EdgeSpansStayWithinTheirLimit)
+{
+    struct Case {
+        int sides, scroll, content, limit;
+        int from, to;
+    };
+    const Case cases[] = {
+        {20, 0, 200, 302, 20, 182},  // the whole edge between the corners
+        {20, 0, 800, 102, 20, 102},
+        {20, 700, 800, 102, 0, 82},
+        {0, 0, 200, 302, 0, 202},
+        {0, kMax - 100, kMax, 102, 0, 102},  // the far end of the largest view
+        {kMax, 0, kMax, 102, 102, 102},      // all corner: nothing
+        {kMax, kMax - 100, kMax, 102, 100, 100},
+        {300, 0, 400, 102, 102, 102},  // the corners overlap
+        {10, 5, 50, 102, 5, 37},
+    };
+    for (const Case& c : cases) {
+        int from = -1, to = -1;
+        view_canvas_edge_span(c.sides, c.scroll, c.content, c.limit, &from, &to);
+        EXPECT_EQ(from, c.from) << c.sides << " " << c.scroll << " " << c.content << " " << c.limit;
+        EXPECT_EQ(to, c.to) << c.sides << " " << c.scroll << " " << c.content << " " << c.limit;
+    }
+}
+
+std::vector<std::array<int, 4>> rectangles_of(int count, const KvRectangle* rectangles)
+{
+    std::vector<std::array<int, 4>> out;
+    for (int i = 0; i < count; i++)
+        out.push_back({rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height});
+    return out;
+}
+
+TEST(ViewCanvasGeometry, TheViewClipLeavesOutTheCornersWithinTheBounds)
+{
+    using Rects = std::vector<std::array<int, 4>>;
+    struct Case {
+        int sides, scroll_x, scroll_y, content_width, content_height;
+        Rects rectangles;
+    };
+    // Bounds: the 202 x 102 allocation, one pixel up and left of the view.
+    const KvRectangle bounds{-1, -1, 202, 102};
+    const Case cases[] = {
+        {0, 0, 0, 200, 100, {{0, 0, 200, 100}}},
+        {20, 0, 0, 200, 100, {{20, 0, 160, 20}, {0, 20, 200, 60}, {20, 80, 160, 20}}},
+        {20, 50, 0, 800, 100, {{-1, 0, 202, 20}, {-1, 20, 202, 60}, {-1, 80, 202, 20}}},
+        {0, 0, 0, kMax, kMax, {{0, 0, 201, 101}}},
+        {0, kMax - 200, kMax - 100, kMax, kMax, {{-1, -1, 201, 101}}},
+        {20, kMax - 200, 0, kMax, kMax, {{-1, 0, 181, 20}, {-1, 20, 201, 81}}},
+        {kMax, 0, 0, kMax, kMax, {}},
+        {kMax / 2 + 1, 0, 0, kMax, kMax, {}},
+    };
+    for (const Case& c : cases) {
+        ViewCanvasGeometry g{};
+        g.scale = 1;
+        g.scroll_x = c.scroll_x;
+        g.scroll_y = c.scroll_y;
+        g.content_width = c.content_width;
+        g.content_height = c.content_height;
+        KvRectangle rectangles[3];
+        const int count = view_canvas_view_clip_rectangles(g, c.sides, bounds, rectangles);
+        EXPECT_EQ(rectangles_of(count, rectangles), c.rectangles)
+            << c.sides << " " << c.scroll_x << "," << c.scroll_y << " " << c.content_width << "x"
+            << c.content_height;
+    }
+}
+
+TEST(ViewCanvasGeometry, FitInRectangleOfExtremeAspects)
+{
+    struct Case {
+        int view_width, view_height, max_width, max_height;
+        int width, height;
+    };
+    for (const Case& c : {Case{1, kMax, 502, 502, 2, 502}, Case{kMax, 1, 502, 502, 502, 2},
+                          Case{kMax, kMax, 502, 502, 502, 502}, Case{100, 100, kMax, 302, 302, 302}}) {
+        int width = 0, height = 0;
+        view_canvas_geometry_fit_in_rectangle(c.view_width, c.view_height, c.max_width, c.max_height, &width,
+                                              &height);
+        EXPECT_EQ(width, c.width) << c.view_width << "x" << c.view_height;
+        EXPECT_EQ(height, c.height) << c.view_width << "x" << c.view_height;
+    }
+}
+
 TEST(ViewCanvasCacheKey, ComparesStateAndGeometryByteForByte)
 {
     ViewPainterState state;
@@ -247,6 +430,26 @@ TEST(CroppedViewDisplayGeometry, PreferredSizeFillsOneMaximum)
                                             &width, &height);
         EXPECT_EQ(width, c.width) << c.rectangle_width << "x" << c.rectangle_height;
         EXPECT_EQ(height, c.height) << c.rectangle_width << "x" << c.rectangle_height;
+    }
+}
+
+TEST(CroppedViewDisplayGeometry, ExtremeRectanglesKeepTheSizesWithinTheMaxima)
+{
+    struct Case {
+        int rectangle_width, rectangle_height;
+        int preferred_width, preferred_height;
+        int inner_width, inner_height;
+    };
+    // Maxima 300 x 300; an allocation of 302 x 152.
+    for (const Case& c : {Case{1, kMax, 2, 300, 0, 150}, Case{kMax, 1, 300, 2, 300, 0},
+                          Case{kMax, kMax, 300, 300, 150, 150}}) {
+        int width = -1, height = -1;
+        cropped_view_display_preferred_size(c.rectangle_width, c.rectangle_height, 300, 300, &width, &height);
+        EXPECT_EQ(width, c.preferred_width) << c.rectangle_width << "x" << c.rectangle_height;
+        EXPECT_EQ(height, c.preferred_height) << c.rectangle_width << "x" << c.rectangle_height;
+        cropped_view_display_inner_size(c.rectangle_width, c.rectangle_height, 302, 152, &width, &height);
+        EXPECT_EQ(width, c.inner_width) << c.rectangle_width << "x" << c.rectangle_height;
+        EXPECT_EQ(height, c.inner_height) << c.rectangle_width << "x" << c.rectangle_height;
     }
 }
 

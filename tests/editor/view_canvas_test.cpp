@@ -7,6 +7,7 @@
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
 #include "foundation/rectangle.h"
+#include "model/closeup.h"
 #include "model/figure.h"
 #include "model/mark.h"
 #include "model/object_file.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -526,6 +528,133 @@ TEST_F(ViewCanvasTest, EditingLeavesSummaryModeAndSelectsTheItem)
     view_canvas_stop_editing_mark(canvas);
     EXPECT_EQ(canvas->state.selected_mark_id, 0);
     EXPECT_TRUE(view_canvas_can_toggle_view_summary_mode(canvas));
+}
+
+// What a press without a tool picks, as the main window asks for it.
+struct Picked {
+    std::vector<KvMarkAppearance*> marks;
+    std::vector<KvCloseup*> closeups;
+};
+
+void on_mouse_down_pick(ViewCanvas* canvas, double x, double y, double view_x, double view_y, gboolean,
+                        gpointer data)
+{
+    auto* picked = static_cast<Picked*>(data);
+    picked->marks.push_back(view_canvas_pick_mark(canvas, x, y, view_x, view_y));
+    picked->closeups.push_back(view_canvas_pick_closeup(canvas, x, y));
+}
+
+TEST_F(ViewCanvasTest, LeavingTheSummaryPicksByTheViewsOwnLabelsAgain)
+{
+    // A close-up in the lower left, away from the mark's label at (100, 50).
+    KvCloseup* closeup = kv_closeup_new();
+    closeup->item_id = 2;
+    closeup->x = 25;
+    closeup->y = 60;
+    closeup->width = 40;
+    closeup->height = 20;
+    kv_view_appearance_add_closeup(scene.first_appearance, closeup);
+    // One of no width: a row in the summary, nothing on the view.
+    KvCloseup* flat = kv_closeup_new();
+    flat->item_id = 3;
+    flat->x = 150;
+    flat->y = 30;
+    flat->height = 20;
+    kv_view_appearance_add_closeup(scene.first_appearance, flat);
+    KvMarkAppearance* shown = scene.first_appearance->mark_appearances_head->next;
+    // Fit: the 200 x 100 view at scale 3, 600 x 300.
+    show_canvas(602, 302);
+    draw(GTK_WIDGET(canvas));
+    const KvRectangle label = scene.mark->id_label_rectangle;
+    const KvRectangle frame = closeup->rectangle;
+    ASSERT_GT(label.width, 0);
+    ASSERT_GT(frame.width, 0);
+
+    // The summary's rows, scrolled to the end to lie over the view's place.
+    view_canvas_toggle_view_summary_mode(canvas);
+    draw(GTK_WIDGET(canvas));
+    view_canvas_scroll(canvas, 0, 10000, 1);
+    draw(GTK_WIDGET(canvas));
+    const KvRectangle mark_row = scene.mark->id_label_rectangle;
+    const KvRectangle closeup_row = closeup->rectangle;
+    const KvRectangle flat_row = flat->rectangle;
+
+    view_canvas_toggle_view_summary_mode(canvas);
+    draw(GTK_WIDGET(canvas));
+    Picked picked;
+    g_signal_connect(canvas, "mouse-down", G_CALLBACK(on_mouse_down_pick), &picked);
+    struct Click {
+        double x, y;  // device, inside the border
+        KvMarkAppearance* mark;
+        KvCloseup* closeup;
+    };
+    // A row of the summary away from the label and the close-up, then the
+    // label and the close-up themselves.
+    const Click clicks[] = {
+        {mark_row.x + mark_row.width - 20.0, mark_row.y + mark_row.height / 2.0, nullptr, nullptr},
+        {closeup_row.x + closeup_row.width - 20.0, closeup_row.y + closeup_row.height / 2.0, nullptr, nullptr},
+        {flat_row.x + flat_row.width / 2.0, flat_row.y + flat_row.height / 2.0, nullptr, nullptr},
+        {label.x + label.width / 2.0, label.y + label.height / 2.0, shown, nullptr},
+        {frame.x + frame.width / 2.0, frame.y + frame.height / 2.0, nullptr, closeup},
+    };
+    for (const Click& click : clicks) {
+        const int x = static_cast<int>(click.x);
+        const int y = static_cast<int>(click.y);
+        ASSERT_TRUE(x >= 0 && x < 600 && y >= 0 && y < 300) << x << "," << y << " lies outside the view";
+        if (!click.mark && !click.closeup) {
+            ASSERT_FALSE(kv_rectangle_test(&label, x, y) || kv_rectangle_test(&frame, x, y)) << x << "," << y;
+        }
+        send(GDK_BUTTON_PRESS, click.x + 1, click.y + 1);
+    }
+    ASSERT_EQ(picked.marks.size(), std::size(clicks));
+    for (size_t i = 0; i < std::size(clicks); i++) {
+        EXPECT_EQ(picked.marks[i], clicks[i].mark) << "click " << i;
+        EXPECT_EQ(picked.closeups[i], clicks[i].closeup) << "click " << i;
+    }
+}
+
+TEST_F(ViewCanvasTest, ViewsOfTheLargestSizeZoomAndDraw)
+{
+    // Bands that make the view's sides reach the largest 32-bit size; a tool
+    // whose overlay is clipped to the view between its corners.
+    struct Case {
+        gint32 sides, frame;
+        int outline;
+    };
+    RecordingTool tool;
+    tool.tool.clip_to_view = 1;
+    for (const Case& c : {Case{0, G_MAXINT32, 0}, Case{G_MAXINT32, 0, 0}, Case{20, G_MAXINT32 / 2, 0},
+                          Case{20, G_MAXINT32 / 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "sides " << c.sides << " frame " << c.frame << " outline " << c.outline);
+        scene.other_view->sides_size = c.sides;
+        scene.other_view->frame_size = c.frame;
+        show_canvas(202, 102, c.outline);
+        view_canvas_set_contents(canvas, scene.type, scene.second, scene.other_appearance);
+        ASSERT_EQ(kv_view_get_width(scene.other_view), G_MAXINT32);
+        view_canvas_set_tool(canvas, &tool.tool);
+        draw(GTK_WIDGET(canvas));
+        ASSERT_TRUE(view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_ONE_TO_ONE));
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_ONE_TO_ONE);
+        draw(GTK_WIDGET(canvas));
+        EXPECT_FALSE(view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_IN));
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_IN);
+        draw(GTK_WIDGET(canvas));
+        ViewCanvasGeometry g = values();
+        EXPECT_DOUBLE_EQ(g.scale, 1);
+        EXPECT_EQ(g.content_width, G_MAXINT32);
+        EXPECT_EQ(g.visible_width, 200);
+        // The far end of the view stays reachable.
+        view_canvas_scroll(canvas, G_MAXINT32, G_MAXINT32, 1);
+        draw(GTK_WIDGET(canvas));
+        send(GDK_BUTTON_PRESS, 101, 51);
+        g = values();
+        EXPECT_EQ(g.scroll_x, G_MAXINT32 - 200);
+        EXPECT_EQ(g.scroll_y, G_MAXINT32 - 100);
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_OUT);
+        draw(GTK_WIDGET(canvas));
+        view_canvas_set_tool(canvas, nullptr);
+    }
+    EXPECT_GT(tool.draws, 0);
 }
 
 TEST_F(ViewCanvasTest, AViewImageThatCannotBeDecodedIsReported)
