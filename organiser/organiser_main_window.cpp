@@ -461,6 +461,10 @@ GPtrArray* organiser_get_selected_rows(OrganiserMainWindow* window, int page)
         char* id = nullptr;
         gpointer data = nullptr;
         gtk_tree_model_get(store, &iter, COLUMN_ID, &id, COLUMN_DATA, &data, -1);
+        // The archive's data column is a copied icon name, of no use here.
+        KvWorkspaceObjectFile* entry = page == 0 ? static_cast<KvWorkspaceObjectFile*>(data) : nullptr;
+        if (page == 1)
+            g_free(data);
         char* latin1 = id ? kv_convert_utf8_to_latin1(id) : nullptr;
         if (!latin1) {
             g_free(id);
@@ -469,9 +473,7 @@ GPtrArray* organiser_get_selected_rows(OrganiserMainWindow* window, int page)
         auto* row = g_new0(OrganiserSelectedRow, 1);
         row->id = id;
         row->id_latin1 = latin1;
-        row->entry = page == 0 ? static_cast<KvWorkspaceObjectFile*>(data) : nullptr;
-        if (page == 1)
-            g_free(data);
+        row->entry = entry;
         row->iter = iter;
         g_ptr_array_add(rows, row);
     }

@@ -14,7 +14,7 @@ const char out_of_memory_text[] = "The program has run out of memory.";
 const char informative_out_of_memory_text[] =
     "The program has run out of memory.\n\n"
     "Suggestion: Consider increasing memory by adding more RAM to the computer or by\n"
-    "manually increasing the size of the Microsoft Windows page file.\n\n"
+    "manually increasing the size of the system's swap space.\n\n"
     "Alternatively, it could be that you have too many things open/running on your\n"
     "computer simultaneously.";
 const char file_io_writing_text[] = "File I/O error when writing to file.";

@@ -6,8 +6,11 @@
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <type_traits>
 
@@ -27,6 +30,36 @@ bool check_start(const char* text, const char* empty_message, const char* whites
         return false;
     }
     return true;
+}
+
+// The fewest significant digits that read back to the same double, laid out
+// as "%.17g" lays them out: without an exponent from 1e-4 up to below 1e17,
+// otherwise with one of at least two digits. "." is the decimal character.
+std::string shortest_double_text(double value)
+{
+    char buffer[64];
+    if (!std::isfinite(value))
+        return g_ascii_dtostr(buffer, sizeof buffer, value);
+    // "-d.ddde-XX": the shortest digits, and the layout when an exponent stays.
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string scientific(buffer, result.ptr);
+    const size_t e = scientific.find('e');
+    const int exponent = atoi(scientific.c_str() + e + 1);
+    if (exponent < -4 || exponent >= 17)
+        return scientific;
+    std::string text = std::signbit(value) ? "-" : "";
+    std::string digits;
+    for (size_t i = text.size(); i < e; ++i) {
+        if (scientific[i] != '.')
+            digits += scientific[i];
+    }
+    if (exponent < 0)
+        return text + "0." + std::string(-exponent - 1, '0') + digits;
+    const size_t whole = exponent + 1;
+    if (digits.size() <= whole)
+        return text + digits + std::string(whole - digits.size(), '0');
+    return text + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 struct RangeMessages {
@@ -308,8 +341,7 @@ const char* kv_util_get_decimal_character_for_locale(void)
 
 char* kv_util_format_double(double value)
 {
-    char buffer[G_ASCII_DTOSTR_BUF_SIZE];
-    return g_strdup(g_ascii_dtostr(buffer, sizeof buffer, value));
+    return g_strdup(shortest_double_text(value).c_str());
 }
 
 char* kv_util_format_double_for_locale(double value)
@@ -325,8 +357,7 @@ char* kv_util_format_double_for_locale(double value)
 
 char* kv_util_format_double_with_unit(double value, const char* unit)
 {
-    char buffer[G_ASCII_DTOSTR_BUF_SIZE];
-    return g_strconcat(g_ascii_dtostr(buffer, sizeof buffer, value), unit, nullptr);
+    return g_strconcat(shortest_double_text(value).c_str(), unit, nullptr);
 }
 
 char* kv_util_get_pixels_string(int width, int height)

@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/platform.h"
 #include "gui/file_dialog.h"
 #include "gui/gui.h"
 #include "gui/message.h"
@@ -22,7 +23,7 @@ constexpr char intro_format[] =
     "- Your object file templates\n"
     "- Your print layouts\n"
     "- Your personal program settings\n\n"
-    "The typical place for the workspace is in a folder named \"%s\" in \"My Documents\",\n"
+    "The typical place for the workspace is in a folder named \"%s\" in \"%s\",\n"
     "but this guide will let you choose a different location should you want to.\n\n"
     "Click [Next] to continue.";
 
@@ -106,6 +107,13 @@ char* kv_workspace_gui_create_workspace_path_from_entry_text(const char* text)
     return path;
 }
 
+char* kv_workspace_gui_get_intro_text(const char* default_folder_path)
+{
+    kv::GStr folder(default_folder_path ? g_path_get_dirname(default_folder_path)
+                                        : kv_platform_get_documents_folder_path());
+    return g_strdup_printf(intro_format, KV_WORKSPACE_DEFAULT_FOLDER_NAME, folder.get());
+}
+
 int kv_workspace_gui_get_next_assistant_page(int page, int created)
 {
     if (page == KV_NEW_WORKSPACE_PAGE_CONFIRM)
@@ -121,13 +129,13 @@ int kv_workspace_gui_new_workspace_assistant_run(KvWindowStack* stack)
     gtk_window_set_title(GTK_WINDOW(gui.assistant), "Kavelstrom");
 
     GtkWidget* intro = append_page(gui.assistant, GTK_ASSISTANT_PAGE_INTRO);
-    kv::GStr intro_text(g_strdup_printf(intro_format, KV_WORKSPACE_DEFAULT_FOLDER_NAME));
+    kv::GStr default_path(kv_workspace_get_default_folder_path());
+    kv::GStr intro_text(kv_workspace_gui_get_intro_text(default_path.get()));
     kv_gui_pack_label(intro, intro_text.get(), 0.0f, 0.0f);
 
     GtkWidget* confirm = append_page(gui.assistant, GTK_ASSISTANT_PAGE_CONFIRM);
     kv_gui_pack_label_for_input_field(confirm, "Workspace location", 1, 0.0f, 0.5f);
     GtkWidget* row = kv_gui_pack_hbox(confirm, 0, 1);
-    kv::GStr default_path(kv_workspace_get_default_folder_path());
     gui.entry = kv_gui_pack_entry(row, 1, default_path ? default_path.get() : "", 0);
     GtkWidget* browse = kv_gui_pack_button(row, "Browse...", 0);
     g_signal_connect(browse, "clicked", G_CALLBACK(on_browse_clicked), &gui);

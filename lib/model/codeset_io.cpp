@@ -11,6 +11,8 @@
 #include "model/workspace.h"
 #include "model/xml_file.h"
 
+#include <errno.h>
+
 #include <string_view>
 #include <unordered_set>
 
@@ -72,10 +74,24 @@ KvCodeset* kv_codeset_io_read_from_file(const char* path)
     return kv::model::read_xml_file(path, codeset_file, kv_codeset_new, kv_codeset_destroy, parse_codeset);
 }
 
+KvCodeset* kv_codeset_io_read_from_file_in_folder(const char* file_name, const char* folder)
+{
+    // Names come from templates and other people's files: only a plain name
+    // is looked up, and anything else is as good as missing.
+    if (!kv_fs_utils_is_bare_file_name(file_name)) {
+        errno = ENOENT;
+        kv_error_set_from_errno();
+        kv_error_append("Cannot open file.");
+        kv_error_append(codeset_file.loading_error);
+        return nullptr;
+    }
+    kv::GStr path(kv_fs_utils_create_path_in_folder(folder, file_name));
+    return kv_codeset_io_read_from_file(path.get());
+}
+
 KvCodeset* kv_codeset_io_read_from_file_in_workspace(const char* file_name, const KvWorkspace* workspace)
 {
-    kv::GStr path(kv_fs_utils_create_path_in_folder(workspace->codesets_folder_path, file_name));
-    return kv_codeset_io_read_from_file(path.get());
+    return kv_codeset_io_read_from_file_in_folder(file_name, workspace->codesets_folder_path);
 }
 
 int kv_codeset_io_write_to_file(const KvCodeset* codeset, const char* path)

@@ -12,8 +12,10 @@ struct KvWorkspace;
 // file.", "Duplicate remark codes.", "Missing remarks.", "Error parsing
 // codeset file."
 KvCodeset* kv_codeset_io_read_from_file(const char* path);
-// The same for the file of that name (UTF-8) in the workspace's codesets
-// folder.
+// The same for the file of that name (UTF-8) in the folder; a name that is
+// not a plain file name reads as a missing file.
+KvCodeset* kv_codeset_io_read_from_file_in_folder(const char* file_name, const char* folder);
+// The same in the workspace's codesets folder.
 KvCodeset* kv_codeset_io_read_from_file_in_workspace(const char* file_name, const KvWorkspace* workspace);
 // Writes the file atomically: a failed write leaves an old file at the path
 // as it was. "Cannot create file.", "Cannot access file."

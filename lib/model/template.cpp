@@ -191,8 +191,7 @@ int kv_util_apply_template_to_object_file_with_codesets_folder(KvObjectFile* obj
             kv_error_set_utf8_printf("Error for codeset file: %s", name.get());
             return 0;
         }
-        kv::GStr path(kv_fs_utils_create_path_in_folder(codesets_folder, name.get()));
-        CodesetPtr codeset(kv_codeset_io_read_from_file(path.get()), kv_codeset_destroy);
+        CodesetPtr codeset(kv_codeset_io_read_from_file_in_folder(name.get(), codesets_folder), kv_codeset_destroy);
         if (!codeset) {
             kv_error_append_utf8_printf("Error for codeset file: %s", name.get());
             return 0;

@@ -1,6 +1,9 @@
 #include "templates_manager/template_editing.h"
 
+#include "foundation/convert.h"
 #include "foundation/dlist.h"
+#include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "model/template.h"
 
@@ -29,11 +32,21 @@ std::vector<std::string> template_editing_split_codesets(const char* text)
     return names;
 }
 
-void template_editing_replace_codesets(KvTemplate* templ, const char* text)
+int template_editing_replace_codesets(KvTemplate* templ, const char* text)
 {
+    const std::vector<std::string> names = template_editing_split_codesets(text);
+    for (const std::string& name : names) {
+        // A name with a path would be looked up outside the codesets folder.
+        if (!kv_fs_utils_is_bare_file_name(name.c_str())) {
+            kv::GStr utf8(kv_convert_latin1_to_utf8(name.c_str()));
+            kv_error_set_utf8_printf("Illegal codeset file name: %s", utf8.get());
+            return 0;
+        }
+    }
     kv::dlist::clear(templ->codesets_head, kv_template_codeset_destroy);
-    for (const std::string& name : template_editing_split_codesets(text))
+    for (const std::string& name : names)
         kv_template_add_codeset(templ, kv_template_codeset_new(name.c_str()));
+    return 1;
 }
 
 void template_editing_relink_report_types(KvTemplate* templ, const std::vector<KvTemplateReportType*>& order)

@@ -15,8 +15,9 @@ struct KvTemplateReportType;
 char* template_editing_join_codesets(const KvTemplate* templ);
 // The pieces of the text between commas, trimmed, without the empty ones.
 std::vector<std::string> template_editing_split_codesets(const char* text);
-// Replaces the template's codeset entries by the names of the text.
-void template_editing_replace_codesets(KvTemplate* templ, const char* text);
+// Replaces the template's codeset entries by the names of the text; 0 and
+// nothing changed when a name is not a plain file name.
+int template_editing_replace_codesets(KvTemplate* templ, const char* text);
 
 // Unlinks every report type and links the given ones (each owned by the
 // template) in that order.

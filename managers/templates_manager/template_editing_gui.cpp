@@ -240,8 +240,7 @@ bool take_window_contents(EditingWindow* w)
         order.push_back(report_type_of_page(gtk_notebook_get_nth_page(notebook, n)));
     template_editing_relink_report_types(w->templ, order);
     kv::GStr codesets(kv_spacifying_entry_get_text(KV_SPACIFYING_ENTRY(w->codesets_entry)));
-    template_editing_replace_codesets(w->templ, codesets.get());
-    return true;
+    return template_editing_replace_codesets(w->templ, codesets.get());
 }
 
 void on_save_clicked(GtkButton*, gpointer data)

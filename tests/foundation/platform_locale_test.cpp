@@ -107,6 +107,7 @@ TEST(UserLanguage, FromTheEnvironment)
         report += std::string(" 1.5=") + kv_error_get();
     report += " 0.5=" + take(kv_util_format_double_for_locale(0.5));
     report += " -1234.25=" + take(kv_util_format_double_for_locale(-1234.25));
+    report += " 0.8=" + take(kv_util_format_double_for_locale(0.8));
     // The plain forms keep "." whatever the locale.
     if (kv_util_parse_double(&value, "2.5"))
         report += " plain=" + take(kv_util_format_double(value));
@@ -128,7 +129,7 @@ TEST(NumbersDeathTest, CommaLocale)
     setlocale(LC_ALL, "C.UTF-8");
     EXPECT_EXIT(report_in_comma_locale(), testing::ExitedWithCode(0),
                 testing::HasSubstr("[decimal=, 1,5=1.5 1.5=Invalid floating-point value. 0.5=0,5 "
-                                   "-1234.25=-1234,25 plain=2.5 date=31.12.2019]"));
+                                   "-1234.25=-1234,25 0.8=0,8 plain=2.5 date=31.12.2019]"));
 }
 
 }  // namespace

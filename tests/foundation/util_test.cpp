@@ -186,19 +186,51 @@ TEST(Numbers, DotLocale)
 TEST(Numbers, Formatting)
 {
     EXPECT_EQ(take(kv_util_format_double(1.5)), "1.5");
-    EXPECT_EQ(take(kv_util_format_double(0.1)), "0.10000000000000001");
+    EXPECT_EQ(take(kv_util_format_double(0.1)), "0.1");
     EXPECT_EQ(take(kv_util_format_double(-2)), "-2");
     EXPECT_EQ(take(kv_util_format_double_with_unit(2.5, "mm")), "2.5mm");
+    EXPECT_EQ(take(kv_util_format_double_with_unit(0.8, "cm")), "0.8cm");
     EXPECT_EQ(take(kv_util_format_double_with_unit(72, "")), "72");
     EXPECT_EQ(take(kv_util_get_pixels_string(640, 480)), "640 x 480 pixels");
+}
 
-    // The formatted text parses back to the same double.
-    for (double x : {0.1, 1.0 / 3, -1e300, 5e-324, 123456789.125}) {
-        char* text = kv_util_format_double(x);
-        double back = 0;
-        EXPECT_TRUE(kv_util_parse_double(&back, text)) << text;
-        EXPECT_EQ(back, x) << text;
-        g_free(text);
+// The shortest text that reads back to the same double, laid out as "%.17g"
+// would lay it out (an exponent only below 1e-4 or from 1e17 on).
+TEST(Numbers, ShortestRoundTrip)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.8, "0.8"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-2.75, "-2.75"},
+        {123456789.125, "123456789.125"},
+        {1e-7, "1e-07"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {100000, "100000"},
+        {1e16, "10000000000000000"},
+        {1e17, "1e+17"},
+        {-1e300, "-1e+300"},
+        {-1.5e300, "-1.5e+300"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {5e-324, "5e-324"},
+        {1234567890123456789.0, "1.2345678901234568e+18"},
+        {0, "0"},
+        {-0.0, "-0"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = take(kv_util_format_double(c.value));
+        EXPECT_EQ(text, c.text);
+        double back = 1;
+        EXPECT_TRUE(kv_util_parse_double(&back, text.c_str())) << text;
+        EXPECT_EQ(back, c.value) << text;
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value)) << text;
+        EXPECT_EQ(take(kv_util_format_double_for_locale(c.value)), c.text);
+        EXPECT_EQ(take(kv_util_format_double_with_unit(c.value, "pt")), std::string(c.text) + "pt");
     }
 }
 

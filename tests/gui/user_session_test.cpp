@@ -53,6 +53,28 @@ TEST(NewWorkspaceAssistantLogic, ConfirmationPageLeadsToTheSummaryOnlyAfterCreat
     EXPECT_EQ(kv_workspace_gui_get_next_assistant_page(KV_NEW_WORKSPACE_PAGE_SUMMARY, 1), 3);
 }
 
+// The introduction names the folder that holds the offered workspace folder.
+TEST(NewWorkspaceAssistantLogic, IntroTextNamesTheFolderOfTheOfferedWorkspace)
+{
+    const std::string text =
+        take(kv_workspace_gui_get_intro_text("/home/anna/Dokument/Kavelstrom Workspace"));
+    EXPECT_EQ(text,
+              "Before you can start using Kavelstrom we need to create a workspace for you. This is a personal\n"
+              "folder on the computer where the following things are stored:\n\n"
+              "- The object files you are working with\n"
+              "- Your remark codesets\n"
+              "- Your object file templates\n"
+              "- Your print layouts\n"
+              "- Your personal program settings\n\n"
+              "The typical place for the workspace is in a folder named \"Kavelstrom Workspace\" in "
+              "\"/home/anna/Dokument\",\n"
+              "but this guide will let you choose a different location should you want to.\n\n"
+              "Click [Next] to continue.");
+    EXPECT_NE(take(kv_workspace_gui_get_intro_text("/home/anna/Kavelstrom Workspace"))
+                  .find(" in \"/home/anna\",\n"),
+              std::string::npos);
+}
+
 // No stored workspace path, no default workspace folder, and an install
 // folder of empty component folders.
 class UserSessionTest : public kvtest::WindowStackTest {
@@ -112,8 +134,12 @@ TEST_F(UserSessionTest, WithoutWorkspaceTheAssistantRunsAndCancelEndsTheProgram)
     std::vector<std::string> titles;
     std::vector<int> types;
     int first_page = -1;
+    std::vector<std::string> intro_labels;
     EXPECT_EQ(start([&] {
                   GtkAssistant* shown = assistant();
+                  for (GtkWidget* label : kvtest::find_all(gtk_assistant_get_nth_page(shown, 0),
+                                                           [](GtkWidget* w) { return GTK_IS_LABEL(w); }))
+                      intro_labels.emplace_back(gtk_label_get_text(GTK_LABEL(label)));
                   for (int i = 0; i < gtk_assistant_get_n_pages(shown); i++) {
                       GtkWidget* page = gtk_assistant_get_nth_page(shown, i);
                       titles.emplace_back(gtk_assistant_get_page_title(shown, page));
@@ -129,6 +155,9 @@ TEST_F(UserSessionTest, WithoutWorkspaceTheAssistantRunsAndCancelEndsTheProgram)
     EXPECT_EQ(types, (std::vector<int>{GTK_ASSISTANT_PAGE_INTRO, GTK_ASSISTANT_PAGE_CONFIRM,
                                        GTK_ASSISTANT_PAGE_SUMMARY}));
     EXPECT_EQ(first_page, KV_NEW_WORKSPACE_PAGE_INTRO);
+    EXPECT_EQ(intro_labels, std::vector<std::string>{take(kv_workspace_gui_get_intro_text(default_path_.c_str()))});
+    EXPECT_NE(intro_labels.at(0).find("\"" + std::filesystem::path(default_path_).parent_path().string() + "\""),
+              std::string::npos);
     EXPECT_TRUE(messages_.messages.empty());
     EXPECT_EQ(kvtest::stored_workspace_path(), "<NULL>");
 }

@@ -62,6 +62,12 @@ TEST_F(LayoutWidgetsTest, LengthEntryStartsInPointsAndShowsStoredValues)
     EXPECT_EQ(number_of(entry), "12");
     EXPECT_EQ(value_of(entry), "12mm");
 
+    // The shipped layout's logo height, shown and written as it was stored.
+    ASSERT_TRUE(length_entry_set_value(entry, "0.8cm")) << kv_error_get();
+    EXPECT_EQ(number_of(entry), "0.8");
+    EXPECT_EQ(value_of(entry), "0.8cm");
+    ASSERT_TRUE(length_entry_set_value(entry, "12mm")) << kv_error_get();
+
     EXPECT_FALSE(length_entry_set_value(entry, "3px"));
     EXPECT_STREQ(kv_error_get(), "Unsupported length unit.");
     EXPECT_EQ(value_of(entry), "12mm");

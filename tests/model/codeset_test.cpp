@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
+#include "model/workspace.h"
 #include "model_test_helpers.h"
 #include "record_file_fixture.h"
 #include "support/test_support.h"
@@ -489,6 +490,40 @@ TEST_F(CodesetFile, WriterFailuresCarryTheirMessages)
     EXPECT_EQ(error.rfind("Cannot access file.\n\nCannot rename file/folder.\n\n", 0), 0u) << error;
     EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"folder.codeset"});
     EXPECT_EQ(kvtest::read_file(path("folder.codeset") + "/inside"), "kept");
+}
+
+// A codeset is looked up by a plain file name in the codesets folder: any
+// other name reads as a missing file, even when it names a readable codeset.
+TEST_F(CodesetFile, WorkspaceLookupTakesOnlyPlainNamesInTheCodesetsFolder)
+{
+    const std::string codesets = dir_.file("codesets");
+    std::filesystem::create_directories(codesets + "/sub");
+    CodesetPtr codeset(codeset_of(langstr("en", "Damage"), nullptr, nullptr, {remark_of("A1", {{"en", "Crack"}})}));
+    for (const std::string& file :
+         {codesets + "/good.codeset", codesets + "/..good..codeset", codesets + "/sub/inner.codeset",
+          dir_.file("outside.codeset")})
+        ASSERT_TRUE(kv_codeset_io_write_to_file(codeset.get(), file.c_str())) << kv_error_get();
+    KvWorkspace workspace{};
+    workspace.codesets_folder_path = const_cast<char*>(codesets.c_str());
+
+    for (const char* name : {"good.codeset", "..good..codeset"}) {
+        CodesetPtr read(kv_codeset_io_read_from_file_in_workspace(name, &workspace));
+        EXPECT_NE(read, nullptr) << name << ": " << kv_error_get();
+    }
+
+    kv_error_clear();
+    EXPECT_EQ(kv_codeset_io_read_from_file_in_workspace("missing.codeset", &workspace), nullptr);
+    const std::string missing = kv_error_get();
+    ASSERT_EQ(missing.rfind("Error loading codeset file.", 0), 0u) << missing;
+    const std::string absolute = dir_.file("outside.codeset");
+    for (const char* name : {"../outside.codeset", "sub/inner.codeset", "./good.codeset", "good.codeset/",
+                             absolute.c_str(), "../../../../../etc/passwd", ".", "..", ""}) {
+        SCOPED_TRACE(name);
+        kv_error_clear();
+        CodesetPtr read(kv_codeset_io_read_from_file_in_workspace(name, &workspace));
+        EXPECT_EQ(read, nullptr);
+        EXPECT_EQ(kv_error_get(), missing);
+    }
 }
 
 }  // namespace

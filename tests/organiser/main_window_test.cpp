@@ -182,4 +182,35 @@ TEST_F(MainWindow, ButtonsFollowTheSelection)
     });
 }
 
+// An archive row whose ID Latin-1 cannot hold is left out of the selection;
+// its status icon name is freed like the others' (the leak check would say).
+TEST_F(MainWindow, SelectedArchiveRowsLeaveOutIdsLatinOneCannotHold)
+{
+    OrganiserMainWindow w{};
+    w.archive_store = gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+    w.archive_filter = gtk_tree_model_filter_new(GTK_TREE_MODEL(w.archive_store), nullptr);
+    w.archive_view = g_object_ref_sink(gtk_tree_view_new_with_model(w.archive_filter));
+    for (const char* id : {"X1", "\xe2\x82\xac 5", "\xc3\xa5 2"})
+        gtk_list_store_insert_with_values(w.archive_store, nullptr, -1, 0, id, 1, "locked-icon", -1);
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.archive_view));
+    gtk_tree_selection_set_mode(selection, GTK_SELECTION_MULTIPLE);
+    gtk_tree_selection_select_all(selection);
+    ASSERT_EQ(organiser_count_selected_rows(&w, 1), 3);
+
+    GPtrArray* rows = organiser_get_selected_rows(&w, 1);
+    std::vector<std::string> ids;
+    for (guint i = 0; i < rows->len; i++) {
+        auto* row = static_cast<OrganiserSelectedRow*>(rows->pdata[i]);
+        ids.push_back(row->id_latin1);
+        EXPECT_EQ(row->entry, nullptr);
+    }
+    organiser_selected_rows_free(rows);
+    EXPECT_EQ(ids, (std::vector<std::string>{"X1", "\xe5 2"}));
+
+    gtk_widget_destroy(w.archive_view);
+    g_object_unref(w.archive_view);
+    g_object_unref(w.archive_filter);
+    g_object_unref(w.archive_store);
+}
+
 }  // namespace

@@ -399,6 +399,29 @@ TEST_F(TemplateEditingWindowTest, FailedWriteKeepsTheWindowOpen)
     EXPECT_EQ(messages.messages[1].title, "Really close?");
 }
 
+TEST_F(TemplateEditingWindowTest, CodesetNamesOutsideTheCodesetsFolderAreRefused)
+{
+    write_template(path, "Malli", {"A"});
+    const std::string before = kvtest::read_file(path);
+    bool open_after_refusal = false;
+    const int result = run(path, [&](GtkWidget* window) {
+        std::vector<GtkWidget*> entries = plain_entries(window);
+        ASSERT_EQ(entries.size(), 2u);
+        gtk_entry_set_text(GTK_ENTRY(entries[1]), "x.codeset, ../../../../../etc/passwd");
+        press(window, "Save template");
+        open_after_refusal = top() && top()->window == GTK_WINDOW(window);
+        messages.answer(GTK_RESPONSE_CLOSE);
+        press(window, "Close");
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(open_after_refusal);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages.messages[0].text, "Illegal codeset file name: ../../../../../etc/passwd");
+    EXPECT_EQ(messages.messages[1].title, "Really close?");
+    EXPECT_EQ(kvtest::read_file(path), before);
+}
+
 TEST_F(TemplateEditingWindowTest, UnreadableFilesAreReportedWithoutAWindow)
 {
     const std::string broken = folder.file("templates/broken.template");

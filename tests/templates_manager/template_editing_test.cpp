@@ -3,6 +3,7 @@
 
 #include "templates_manager/template_editing.h"
 
+#include "foundation/error.h"
 #include "foundation/guards.h"
 #include "model/template_builders.h"
 #include "support/test_support.h"
@@ -64,6 +65,35 @@ TEST(TemplateEditingTest, CodesetsAreReplacedInOrderAndJoinedForTheEntry)
     template_editing_replace_codesets(templ.get(), "");
     EXPECT_EQ(codesets_of(templ.get()), "");
     EXPECT_EQ(kvtest::take(template_editing_join_codesets(templ.get())), "");
+}
+
+// A codeset file name names a file of the codesets folder, nothing else.
+TEST(TemplateEditingTest, CodesetNamesWithAPathAreRefusedAndChangeNothing)
+{
+    struct Case {
+        const char* text;
+        const char* refused;  // UTF-8
+    };
+    const Case cases[] = {
+        {"a.codeset, ../../../../../etc/passwd", "../../../../../etc/passwd"},
+        {"sub/x.codeset", "sub/x.codeset"},
+        {"/etc/passwd", "/etc/passwd"},
+        {"a.codeset, ., b.codeset", "."},
+        {"..", ".."},
+        {"x.codeset/", "x.codeset/"},
+        {"\xe5/\xe5.codeset", "\xc3\xa5/\xc3\xa5.codeset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kv::TemplatePtr templ(template_of(english("T"), {"old.codeset"}, {}));
+        kv_error_clear();
+        EXPECT_FALSE(template_editing_replace_codesets(templ.get(), c.text));
+        EXPECT_EQ(std::string(kv_error_get()), std::string("Illegal codeset file name: ") + c.refused);
+        EXPECT_EQ(codesets_of(templ.get()), "<old.codeset>");
+    }
+    kv::TemplatePtr templ(template_of(english("T"), {"old.codeset"}, {}));
+    EXPECT_TRUE(template_editing_replace_codesets(templ.get(), "..a..codeset, back\\slash.codeset"));
+    EXPECT_EQ(codesets_of(templ.get()), "<..a..codeset><back\\slash.codeset>");
 }
 
 TEST(TemplateEditingTest, ReportTypesAreRelinkedInTheGivenOrder)
