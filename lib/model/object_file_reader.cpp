@@ -709,7 +709,7 @@ KvObjectFile* read_object_file(const char* path)
     {
         Reader reader(in, version, object_file, path);
         Layout<KvObjectFile>::fields(reader, object_file);
-        if (!reader.ok()) {
+        if (!reader.ok() || !in.expect_end()) {
             kv_object_file_destroy(object_file);
             return nullptr;
         }
@@ -750,7 +750,7 @@ KvObjectFileSummary* read_summary(const char* path)
     if (in.ok())
         summary->latest_report = read_latest_report(in, version);
     Layout<KvObjectFile>::tail(skipper, &skipped);
-    if (!in.ok()) {
+    if (!in.expect_end()) {
         kv_object_file_summary_destroy(summary);
         return nullptr;
     }

@@ -261,12 +261,15 @@ bool Input::fill(gsize length)
         next_ = 0;
     }
     while (end_ < length) {
-        ssize_t n = read_at(fd_, buffer_.get() + end_, capacity_ - end_, offset_ + end_);
+        const gsize asked = capacity_ - end_;
+        ssize_t n = read_at(fd_, buffer_.get() + end_, asked, offset_ + end_);
         if (n < 0)
             return fail_reading();
+        end_ += static_cast<gsize>(n);
+        if (static_cast<gsize>(n) < asked)
+            seen_end_ = offset_ + end_;
         if (n == 0)
             break;
-        end_ += static_cast<gsize>(n);
     }
     straight_ = true;
     return true;
@@ -387,6 +390,20 @@ bool Input::skip_langstr()
     // The rest, past the buffer, the slow way.
     for (; strings > 0 && ok(); --strings)
         skip_string(strings % 2 == 0);
+    return ok();
+}
+
+bool Input::expect_end()
+{
+    if (failed_)
+        return false;
+    if (end_ > next_)
+        return fail_broken();
+    // The last refill usually saw the end; else the file's size tells.
+    if (position() == seen_end_)
+        return true;
+    if (remaining() > 0 || position() > size_)
+        return fail_broken();
     return ok();
 }
 

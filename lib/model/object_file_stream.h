@@ -111,6 +111,9 @@ public:
         grow(static_cast<gsize>(sized_ ? std::min<guint64>(remaining(), largest_read) : largest_read));
         straight_ = true;
     }
+    // The file ends here: bytes after the last field make it broken, so
+    // that a file read in part never passes for a whole one.
+    bool expect_end();
     // A u32 length and that many bytes; `out` NULL skips them.
     bool counted_string(char** out);
     // Copies the next `length` bytes into the file at its current position.
@@ -143,6 +146,7 @@ private:
     int fd_;
     guint64 size_ = 0;
     bool sized_ = false;  // size_ is the file's
+    guint64 seen_end_ = G_MAXUINT64;  // where a short read found the file to end
     guint64 offset_ = 0;  // of buffer_[0] in the file
     gsize next_ = 0;      // first unread byte in the buffer
     gsize end_ = 0;       // bytes in the buffer

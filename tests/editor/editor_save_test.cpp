@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -294,6 +296,30 @@ TEST_F(SaveTest, AnUnreadableObjectFileIsReportedWithItsPath)
     EXPECT_EQ(text.rfind("Could not open the file with Kavelstrom Editor 3.2.3.\n\n", 0), 0u) << text;
     EXPECT_NE(text.find("The file is not a valid object file."), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - path.size() - 13), "\n\nFile name:\n" + path) << text;
+}
+
+// Zeroed on disk from the count of codesets on, the file reads field by
+// field as an object file without report types, basic data or remarks,
+// with bytes to spare. It is refused, so no save can replace the original.
+TEST_F(SaveTest, AFileDamagedInTheMiddleIsNotOpenedSoNothingIsSavedOverIt)
+{
+    const std::string path = dir_.file("damaged.kavelstrom");
+    ASSERT_EQ(kv_object_file_io_write(session()->object_file, path.c_str()), 1) << kv_error_get();
+    std::string bytes = read_file(path);
+    // Magic, version, object ID "OBJ-1", inventory ID "INV 7", no images.
+    const size_t codesets_at = 20 + 4 + (4 + 5) + (4 + 6) + 4;
+    ASSERT_GT(bytes.size(), codesets_at + 100);
+    ASSERT_EQ(bytes.substr(codesets_at, 8), std::string("\0\0\0\0\1\0\0\0", 8));
+    std::fill(bytes.begin() + std::ptrdiff_t(codesets_at), bytes.end(), '\0');
+    kvtest::write_file(path, bytes);
+
+    kvtest::ObjectFilePtr opened(open_object_file(session(), path.c_str()));
+    EXPECT_EQ(opened.get(), nullptr);
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    const std::string& text = messages_.messages[0].text;
+    EXPECT_NE(text.find("\n\nFile I/O error when reading file: The file is broken.\n\n"), std::string::npos) << text;
+    EXPECT_EQ(read_file(path), bytes);
 }
 
 }  // namespace

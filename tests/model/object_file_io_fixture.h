@@ -56,6 +56,20 @@ protected:
             EXPECT_STREQ(kv_error_get(), expected) << length;
         }
     }
+    // Both readers refuse the bytes as a broken file.
+    void expect_both_refuse_as_broken(const std::string& bytes, const std::string& name)
+    {
+        EXPECT_EQ(read_bytes(bytes).get(), nullptr) << name;
+        EXPECT_STREQ(kv_error_get(), object_file_broken) << name;
+        EXPECT_EQ(summary_of(bytes).get(), nullptr) << name;
+        EXPECT_STREQ(kv_error_get(), object_file_broken) << name;
+    }
+    // Both readers take the bytes.
+    void expect_both_read(const std::string& bytes, const std::string& name)
+    {
+        EXPECT_NE(read_bytes(bytes), nullptr) << name << ": " << kv_error_get();
+        EXPECT_NE(summary_of(bytes), nullptr) << name << ": " << kv_error_get();
+    }
     // Every entry of the folder, hidden ones included.
     std::vector<std::string> entries() const { return folder_entries(dir_.path()); }
 

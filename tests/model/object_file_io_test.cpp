@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -545,6 +546,49 @@ TEST_F(ObjectFileIo, EveryTruncationFailsCleanly)
     const std::string bytes = documented_file().data();
     expect_every_truncation_fails(bytes);
     EXPECT_NE(read_bytes(bytes), nullptr) << kv_error_get();
+}
+
+// Bytes left after the last field: a file damaged in the middle, one with
+// something appended, one written twice in a row.
+TEST_F(ObjectFileIo, BytesAfterTheLastFieldMakeTheFileBroken)
+{
+    const std::string bytes = documented_file().data();
+    const std::string minimal = minimal_file().data();
+    expect_both_read(bytes, "documented file");
+    expect_both_read(minimal, "minimal file");
+    // Zeroed from the count of codesets on, the rest reads as a file without
+    // codesets, report types, basic data or remarks.
+    const size_t codesets_at = ObjectFileBytes()
+                                   .header(22)
+                                   .counted_string("Vase 12")
+                                   .string_list({"INV-1", "INV-2"})
+                                   .u32(1)
+                                   .image(jpeg())
+                                   .size();
+    ASSERT_GT(bytes.size(), codesets_at + 256);
+    std::string zeroed = bytes;
+    std::fill_n(zeroed.begin() + std::ptrdiff_t(codesets_at), 256, '\0');
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"256 bytes zeroed from the count of codesets", zeroed},
+        {"one NUL byte appended", bytes + '\0'},
+        {"one byte appended", bytes + 'x'},
+        {"one byte appended to the minimal file", minimal + '\0'},
+        {"a page of bytes appended", bytes + std::string(4096, 'x')},
+        {"more bytes appended than the reader buffers", bytes + std::string(300000, '\0')},
+        {"written twice in a row", bytes + bytes},
+        {"the minimal file written twice in a row", minimal + minimal},
+    };
+    for (const auto& [name, damaged] : cases)
+        expect_both_refuse_as_broken(damaged, name);
+    // Files that end just where a read of the summary's or the full
+    // reader's buffer ends, with and without a byte more.
+    const size_t without_id = minimal_file("").size();
+    for (size_t size : {size_t(4096), size_t(128 * 1024)}) {
+        const std::string ending = minimal_file(std::string(size - without_id, 'x')).data();
+        ASSERT_EQ(ending.size(), size);
+        expect_both_read(ending, std::to_string(size) + " bytes");
+        expect_both_refuse_as_broken(ending + 'x', std::to_string(size) + " bytes and one more");
+    }
 }
 
 // Summaries

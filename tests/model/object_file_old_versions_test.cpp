@@ -295,6 +295,16 @@ TEST_P(EveryOldVersion, EveryTruncationFailsCleanly)
     expect_every_truncation_fails(bytes);
 }
 
+// No older writer leaves anything after the last field either.
+TEST_P(EveryOldVersion, BytesAfterTheLastFieldMakeTheFileBroken)
+{
+    const std::string bytes = scenario().file(v());
+    expect_both_read(bytes, "intact");
+    expect_both_refuse_as_broken(bytes + '\0', "one NUL byte appended");
+    expect_both_refuse_as_broken(bytes + std::string(4096, 'x'), "a page of bytes appended");
+    expect_both_refuse_as_broken(bytes + bytes, "written twice in a row");
+}
+
 TEST_F(OldVersions, VersionsBelow9AreTooOld)
 {
     for (uint32_t v : {0u, 1u, 8u}) {
