@@ -534,7 +534,7 @@ int succeed_atomic_file(KvAtomicFile* atomic_file)
 // same mode; the errno of a failure, else 0.
 int copy_to_temp_file(const char* path, std::string& copy_path)
 {
-    kv::Fd source(open(path, O_RDONLY | O_CLOEXEC));
+    kv::Fd source(kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY));
     struct stat st;
     if (source.get() < 0 || fstat(source.get(), &st) != 0)
         return errno;
