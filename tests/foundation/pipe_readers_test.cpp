@@ -73,9 +73,9 @@ TEST(PipeReaders, EachReaderRefusesANamedPipeAtOnce)
          refused},
         {"same content",
          [&] {
-             return std::to_string(kv_util_test_if_files_are_identical(dir.file("regular").c_str(), pipe.c_str())) +
-                    std::to_string(kv_util_test_if_files_are_identical(pipe.c_str(), pipe.c_str())) + "|" +
-                    kv_error_get();
+             const int one = kv_util_test_if_files_are_identical(dir.file("regular").c_str(), pipe.c_str());
+             const int both = kv_util_test_if_files_are_identical(pipe.c_str(), pipe.c_str());
+             return std::to_string(one) + std::to_string(both) + "|" + kv_error_get();
          },
          "00|"},
         {"CSV",
