@@ -179,9 +179,10 @@ PelmarEndpoint* pelmar_zip_source_create(const char* path)
 {
     const int fd = kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY);
     if (fd < 0) {
+        const int code = errno;
         zip_error_t error;
         zip_error_init(&error);
-        zip_error_set(&error, errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, errno);
+        zip_error_set(&error, code == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, code);
         pelmar_set_zip_error(&error);
         zip_error_fini(&error);
         return nullptr;
