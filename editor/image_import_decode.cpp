@@ -1,6 +1,7 @@
 #include "editor/image_import_decode.h"
 
 #include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/jpeg.h"
 #include "foundation/png.h"
@@ -80,9 +81,8 @@ int image_import_read_file(const char* path, ImageImportInput* input)
         kv_error_make_more_informative_if_out_of_memory();
         return 0;
     }
-    kv::FilePtr file(fopen(path, "rb"));
+    kv::FilePtr file(kv_fs_utils_open_file(path, "rb"));
     if (!file) {
-        kv_error_set_from_errno();
         kv_error_append_utf8_printf("Could not open the selected file:\n\n%s", path);
         return 0;
     }

@@ -11,6 +11,7 @@
 #include "foundation/image.h"
 #include "foundation/jpeg.h"
 #include "foundation/platform.h"
+#include "foundation/stream.h"
 #include "gui/message.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
@@ -37,15 +38,13 @@ void show_chain(KvWindowStack* stack, const char* format, const char* id, const 
 // file; a failure is told and the file left out.
 void add_jpeg(KvWindowStack* stack, KvObjectFile* object_file, const char* id, const char* path)
 {
-    char* data = nullptr;
+    guint8* data = nullptr;
     gsize length = 0;
-    GError* error = nullptr;
-    if (!g_file_get_contents(path, &data, &length, &error)) {
-        kv_error_set_from_gerror_and_free(error);
+    if (!kv_stream_copy_from_file_path_to_memory(path, &data, &length)) {
         show_chain(stack, "Error loading JPEG file for %s:\n\n%s", id, path);
         return;
     }
-    kv::GStr bytes(data);
+    kv::GPtr<guint8> bytes(data);
     gint32 width = 0;
     gint32 height = 0;
     if (length > G_MAXUINT32) {

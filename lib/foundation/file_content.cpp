@@ -1,6 +1,7 @@
 #include "foundation/file_content.h"
 
 #include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 
 #include <string.h>
@@ -32,8 +33,10 @@ gint64 kv_util_get_file_length(FILE* file)
 
 int kv_util_test_if_files_are_identical(const char* path1, const char* path2)
 {
-    kv::FilePtr file1(fopen(path1, "rb"));
-    kv::FilePtr file2(fopen(path2, "rb"));
+    // A file that does not open is not identical; that is no error.
+    kv::ErrorChainKeeper keeper;
+    kv::FilePtr file1(kv_fs_utils_open_file(path1, "rb"));
+    kv::FilePtr file2(kv_fs_utils_open_file(path2, "rb"));
     if (!file1 || !file2)
         return 0;
     char block1[block_size];

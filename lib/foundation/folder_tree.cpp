@@ -1,6 +1,7 @@
 #include "foundation/folder_tree.h"
 
 #include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 
 #include <dirent.h>
@@ -40,7 +41,7 @@ bool list_names(int fd, std::vector<std::string>& names)
 
 bool copy_file_at(int from_dir, int to_dir, const char* name, mode_t mode)
 {
-    kv::Fd in(openat(from_dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    kv::Fd in(kv_fs_utils_open_regular_file_at(from_dir, name, O_RDONLY | O_NOFOLLOW));
     if (in.get() < 0)
         return false;
     kv::Fd out(openat(to_dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777));

@@ -71,17 +71,53 @@ int kv_fs_utils_get_last_errno(void)
     return last_errno;
 }
 
+int kv_fs_utils_open_regular_file_at(int folder, const char* path, int flags)
+{
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    const int fd = openat(folder, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    int code = 0;
+    if (fstat(fd, &st) != 0)
+        code = errno;
+    else if (!S_ISREG(st.st_mode))
+        code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (const int status = fcntl(fd, F_GETFL); status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+        code = errno;
+    if (code) {
+        close(fd);
+        errno = code;
+        return -1;
+    }
+    return fd;
+}
+
 FILE* kv_fs_utils_open_file(const char* path, const char* mode)
 {
-    FILE* file = fopen(path, mode);
-    if (!file)
+    if (mode[0] != 'r') {
+        FILE* file = fopen(path, mode);
+        if (!file)
+            fail_with_errno(errno, "Cannot open file.");
+        return file;
+    }
+    const int fd = kv_fs_utils_open_regular_file_at(AT_FDCWD, path, strchr(mode, '+') ? O_RDWR : O_RDONLY);
+    if (fd < 0) {
         fail_with_errno(errno, "Cannot open file.");
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, mode);
+    if (!file) {
+        const int code = errno;
+        close(fd);
+        fail_with_errno(code, "Cannot open file.");
+    }
     return file;
 }
 
 int kv_fs_utils_open_file_descriptor(const char* path)
 {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY);
     if (fd < 0)
         fail_with_errno(errno, "Cannot open file.");
     return fd;
@@ -498,7 +534,7 @@ int succeed_atomic_file(KvAtomicFile* atomic_file)
 // same mode; the errno of a failure, else 0.
 int copy_to_temp_file(const char* path, std::string& copy_path)
 {
-    kv::Fd source(open(path, O_RDONLY | O_CLOEXEC));
+    kv::Fd source(kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY));
     struct stat st;
     if (source.get() < 0 || fstat(source.get(), &st) != 0)
         return errno;

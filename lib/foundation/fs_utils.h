@@ -26,12 +26,20 @@ struct KvFolder;
 
 int kv_fs_utils_get_last_errno(void);
 
-// `mode` is a stdio mode ("rb", "wb", ...). "Cannot open file."
+// The one open of a file that is read by name: `flags` (O_RDONLY, ...) on
+// `path`, relative to the folder open at `folder` or AT_FDCWD, taken only
+// when it leads to a regular file. Anything else is refused at once, before
+// a read could wait for ever on it (a named pipe without a writer, a
+// device): -1 with errno EISDIR for a folder, EINVAL otherwise. The
+// descriptor is blocking and closed on exec. Leaves the error chain alone.
+int kv_fs_utils_open_regular_file_at(int folder, const char* path, int flags);
+// `mode` is a stdio mode ("rb", "wb", ...); a reading mode opens regular
+// files only, as above. "Cannot open file."
 FILE* kv_fs_utils_open_file(const char* path, const char* mode);
 // NULL succeeds. "Cannot close file."
 int kv_fs_utils_close_file(FILE* file);
-// A descriptor open for reading only, for readers that need no stdio
-// stream; -1 on failure. "Cannot open file."
+// A descriptor of a regular file open for reading only, for readers that
+// need no stdio stream; -1 on failure. "Cannot open file."
 int kv_fs_utils_open_file_descriptor(const char* path);
 // A new file that must not exist yet and is not reached through a symbolic
 // link, open in "w+b" mode, readable and writable by the user only.

@@ -228,14 +228,29 @@ bool is_valid_value_name(const char* name)
 GKeyFile* load_registry(const char* sentence)
 {
     kv::GKeyFilePtr key_file(g_key_file_new());
-    GError* error = nullptr;
-    if (!g_key_file_load_from_file(key_file.get(), registry_file_path().c_str(),
-                                   G_KEY_FILE_KEEP_COMMENTS, &error)) {
-        if (!g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT)) {
-            set_gerror_error(error, sentence);
+    kv::Fd fd(kv_fs_utils_open_regular_file_at(AT_FDCWD, registry_file_path().c_str(), O_RDONLY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return key_file.release();
+        set_errno_error(errno, sentence);
+        return nullptr;
+    }
+    std::string contents;
+    char buffer[4096];
+    for (ssize_t count; (count = read(fd.get(), buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            set_errno_error(errno, sentence);
             return nullptr;
         }
-        g_error_free(error);
+        contents.append(buffer, static_cast<size_t>(count));
+    }
+    GError* error = nullptr;
+    if (!g_key_file_load_from_data(key_file.get(), contents.data(), contents.size(), G_KEY_FILE_KEEP_COMMENTS,
+                                   &error)) {
+        set_gerror_error(error, sentence);
+        return nullptr;
     }
     return key_file.release();
 }

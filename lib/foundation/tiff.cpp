@@ -1,10 +1,13 @@
 #include "foundation/tiff.h"
 
 #include "foundation/error.h"
+#include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/pixelbuf.h"
 
+#include <fcntl.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -40,7 +43,14 @@ TIFF* open_quietly(const char* path)
     // libtiff's own buffers stay within what the pixel buffer may take.
     const guint64 cap = std::min<guint64>(kv_pixelbuf_get_memory_cap(), G_MAXSSIZE);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(cap));
-    return TIFFOpenExt(path, "r", options.get());
+    const int fd = kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY);
+    if (fd < 0)
+        return nullptr;
+    // The TIFF handle owns the descriptor once it is made.
+    TIFF* tiff = TIFFFdOpenExt(fd, path, "r", options.get());
+    if (!tiff)
+        close(fd);
+    return tiff;
 }
 
 }  // namespace

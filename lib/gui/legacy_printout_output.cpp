@@ -65,7 +65,7 @@ bool is_executable(const char* path)
 // before the conversion.
 bool move_into_place(const char* converted, const char* output_path)
 {
-    kv::FilePtr in(fopen(converted, "rb"));
+    kv::FilePtr in(kv_fs_utils_open_file(converted, "rb"));
     if (!in)
         return false;
     KvAtomicFile* out = kv_fs_utils_atomic_file_open(output_path, 0644);
@@ -226,7 +226,7 @@ int kv_legacy_printout_output_to_file(KvWindowStack* stack, KvLegacyPrintoutOpen
     kv_folder_tree_delete(outdir.get());
     kv_error_clear();
 
-    kv::FilePtr result(moved ? fopen(output_path, "rb") : nullptr);
+    kv::FilePtr result(moved ? kv_fs_utils_open_file(output_path, "rb") : nullptr);
     if (!result) {
         kv_error_set_utf8_printf("Something went wrong when creating the %s file.", output->display_name);
         return 0;

@@ -76,7 +76,8 @@ struct EntryTrack {
     kv::folder_poll::Seen update(KvArchiveEntry* entry, const char* path, bool is_new)
     {
         KvFileInfo info;
-        if (!kv_fs_utils_get_info(path, &info) || !info.exists)
+        // Only a regular file is an object file.
+        if (!kv_fs_utils_get_info(path, &info) || !info.is_regular_file)
             return kv::folder_poll::Seen::gone;
         // The lock file's name is the object file's with ".lock" in place of
         // the extension.

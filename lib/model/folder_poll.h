@@ -35,7 +35,7 @@ int make_folder(const char* path);
 
 // What a rescan found of a listed file.
 enum class Seen {
-    gone,       // not there (any more)
+    gone,       // not there (any more), or not a regular file
     unchanged,  // as the entry has it
     changed,    // the entry now holds the new state
 };

@@ -173,7 +173,9 @@ struct ObjectFileTrack {
     kv::folder_poll::Seen update(KvWorkspaceObjectFile* object_file, const char* path, bool is_new)
     {
         KvFileInfo info;
-        if (!kv_fs_utils_get_info(path, &info) || !info.exists)
+        // Only a regular file is an object file; reading a named pipe
+        // would wait for a writer.
+        if (!kv_fs_utils_get_info(path, &info) || !info.is_regular_file)
             return kv::folder_poll::Seen::gone;
         if (!is_new && info.modification_time == object_file->modification_time &&
             info.modification_time_nanoseconds == object_file->modification_time_nanoseconds)

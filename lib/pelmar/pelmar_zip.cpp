@@ -1,5 +1,7 @@
 #include "pelmar/pelmar.h"
 
+#include "foundation/fs_utils.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -175,9 +177,21 @@ int probe_destination(const char* path)
 
 PelmarEndpoint* pelmar_zip_source_create(const char* path)
 {
+    const int fd = kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY);
+    if (fd < 0) {
+        const int code = errno;
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_error_set(&error, code == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN, code);
+        pelmar_set_zip_error(&error);
+        zip_error_fini(&error);
+        return nullptr;
+    }
     int code = 0;
-    zip_t* archive = zip_open(path, ZIP_RDONLY, &code);
+    // The archive takes the descriptor only when it opens.
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code);
     if (!archive) {
+        close(fd);
         set_zip_error_from_code(code);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/md5.h"
 #include "foundation/platform.h"
 #include "printout/printout_bundled_fonts.h"
 
@@ -66,18 +67,12 @@ char* kv_printout_painter_find_font_file(KvPrintoutFontSource source, const char
         return nullptr;
     }
     if (bundled) {
-        gchar* contents = nullptr;
-        gsize length = 0;
-        GError* gerror = nullptr;
-        if (!g_file_get_contents(path.get(), &contents, &length, &gerror)) {
-            kv_error_set_from_gerror_and_free(gerror);
+        guint8 digest[16];
+        if (!kv_util_get_file_md5sum(path.get(), digest)) {
             kv_error_append_utf8_printf("Error when verifying integrity of font file:\n\n%s", path.get());
             return nullptr;
         }
-        kv::GStr digest(g_compute_checksum_for_data(G_CHECKSUM_MD5, reinterpret_cast<const guchar*>(contents),
-                                                    length));
-        g_free(contents);
-        if (!digest || strcmp(digest.get(), bundled->md5) != 0) {
+        if (!kv_util_verify_md5sum(digest, bundled->md5)) {
             kv_error_set_utf8_printf("Font file is corrupt:\n\n%s", path.get());
             return nullptr;
         }

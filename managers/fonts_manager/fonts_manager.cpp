@@ -4,6 +4,7 @@
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -29,6 +30,9 @@ void run_main_window(KvComponentsManager* manager)
 
 char* text_callback(const char* path, void*)
 {
+    // FreeType opens the file itself and would wait on a named pipe.
+    if (kv::Fd(kv_fs_utils_open_regular_file_at(AT_FDCWD, path, O_RDONLY)).get() < 0)
+        return nullptr;
     kv::GStr os_path(kv_fs_utils_convert_utf8_to_osfsenc(path));
     if (!os_path)
         return nullptr;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -330,9 +333,10 @@ TEST_F(StartupTest, AChosenFileOfTheWorkspaceOpensAndTheWindowClosesIt)
     EXPECT_EQ(kvtest::read_file(path), bytes);
 }
 
-TEST_F(StartupTest, ANewObjectFileWithoutTemplateIsOfferedForSavingWhenClosed)
+// Starts the Editor on a new object file NEW-1, declines every template
+// and closes the window without saving.
+void start_new_object_file_and_close_it(WindowScript& script, kvtest::MessageSeam& messages)
 {
-    WindowScript script;
     script.then("Create a new object file", [](GtkWidget* window) {
         auto entries = kvtest::find_all(window, [](GtkWidget* w) { return GTK_IS_ENTRY(w); });
         ASSERT_EQ(entries.size(), 1u);
@@ -343,12 +347,53 @@ TEST_F(StartupTest, ANewObjectFileWithoutTemplateIsOfferedForSavingWhenClosed)
         gtk_button_clicked(GTK_BUTTON(kvtest::button_labelled(window, "No thanks")));
     });
     script.then("NEW-1 - Kavelstrom Editor 3.2.3", send_delete_event);
-    messages_.answer(2);  // "Close without saving"
+    messages.answer(2);  // "Close without saving"
     startup(EDITOR_MODE_NEW, nullptr);
+}
+
+TEST_F(StartupTest, ANewObjectFileWithoutTemplateIsOfferedForSavingWhenClosed)
+{
+    WindowScript script;
+    start_new_object_file_and_close_it(script, messages_);
     EXPECT_EQ(script.done(), 3u);
     ASSERT_EQ(messages_.messages.size(), 1u);
     EXPECT_EQ(messages_.messages[0].text, "Do you want to save your new object file before closing it?");
     EXPECT_TRUE(kvtest::folder_entries(workspace_->documents_folder_path).empty());
+}
+
+// Named pipes where the Editor reads files hold nothing up; without a
+// writer, reading one would wait for ever.
+TEST_F(StartupTest, PeekingAtANamedPipeEndsAfterItsMessage)
+{
+    const std::string path = dir_.file("pipe.kavelstrom");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    startup(EDITOR_MODE_PEEK, path.c_str());
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[0].text, "Could not open the file with Kavelstrom Editor 3.2.3.\n\n" +
+                                              kvtest::errno_message("Cannot open file.", EINVAL) +
+                                              "\n\nFile name:\n" + path);
+}
+
+TEST_F(StartupTest, ANamedPipeAmongTheCodesetsIsPassedOver)
+{
+    ASSERT_EQ(mkfifo((std::string(workspace_->codesets_folder_path) + "/pipe.codeset").c_str(), 0600), 0);
+    const std::string path = workspace_path("OBJ-1");
+    kvtest::write_object_file(path, "OBJ-1");
+    WindowScript script;
+    script.then("OBJ-1 - Kavelstrom Editor 3.2.3", send_delete_event);
+    startup(EDITOR_MODE_OPEN, path.c_str());
+    EXPECT_EQ(script.done(), 1u);
+    EXPECT_TRUE(messages_.messages.empty());
+}
+
+TEST_F(StartupTest, ANamedPipeAmongTheTemplatesIsPassedOver)
+{
+    ASSERT_EQ(mkfifo((std::string(workspace_->templates_folder_path) + "/pipe.template").c_str(), 0600), 0);
+    WindowScript script;
+    start_new_object_file_and_close_it(script, messages_);
+    EXPECT_EQ(script.done(), 3u);
+    EXPECT_EQ(messages_.messages.size(), 1u);
 }
 
 }  // namespace

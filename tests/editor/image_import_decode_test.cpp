@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace {
@@ -92,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"\xFF\xD8\xFF\xE0 truncated JPEG",
                    "Could not read the selected file. Perhaps it is not a valid JPEG, PNG, or TIFF file?"},
         BrokenCase{nullptr, "Could not open the selected file:\n\n"}));
+
+// Without a writer, reading a named pipe would wait for ever.
+TEST(ImageImportNamedPipe, IsRefusedAtOnce)
+{
+    kvtest::TempDir dir;
+    const std::string path = dir.file("pipe.jpg");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    const kvtest::ChildRun run = kvtest::run_in_child([&] {
+        Input input;
+        kv_error_clear();
+        const int read = image_import_read_file(path.c_str(), &input);
+        return std::to_string(read) + "|" + kv_error_get();
+    }, 5);
+    EXPECT_EQ(run.result, "0|Could not open the selected file:\n\n" + path + "\n\n" +
+                              kvtest::errno_message("Cannot open file.", EINVAL));
+}
 
 TEST(ImageImportDecodeMemory, ATiffBeyondTheMemoryCapStopsWithTheOutOfMemoryText)
 {

@@ -8,6 +8,7 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ TEST(FontsManagerNames, FullNameOfAFontAndNoneForOtherFiles)
     };
     for (const Case& c : cases)
         EXPECT_EQ(take(text_callback(c.path.c_str(), nullptr)), c.name) << c.path;
+}
+
+// Without a writer, reading a named pipe would wait for ever.
+TEST(FontsManagerNames, NoneForANamedPipeAtOnce)
+{
+    kvtest::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.ttf").c_str(), 0600), 0);
+    const kvtest::ChildRun run =
+        kvtest::run_in_child([&] { return take(text_callback(dir.file("pipe.ttf").c_str(), nullptr)); }, 5);
+    EXPECT_EQ(run.result, "<NULL>");
 }
 
 TEST(FontsManagerProgram, RunsInAnyNumberOfCopies)

@@ -53,8 +53,10 @@ TEST_F(FileUtil, Md5OfAMissingFileFails)
     guint8 digest[16];
     EXPECT_EQ(kv_util_get_file_md5sum(dir.file("missing").c_str(), digest), 0);
     EXPECT_EQ(std::string(kv_error_get()).rfind("Cannot open file.\n\nError ", 0), 0u);
-    // A folder opens but cannot be read.
     EXPECT_EQ(kv_util_get_file_md5sum(dir.path().c_str(), digest), 0);
+    EXPECT_EQ(kv_error_get(), kvtest::errno_message("Cannot open file.", EISDIR));
+    // A file that opens but cannot be read.
+    EXPECT_EQ(kv_util_get_file_md5sum(kvtest::unreadable_file, digest), 0);
     EXPECT_STREQ(kv_error_get(), "File read error.");
 }
 

@@ -293,6 +293,82 @@ TEST_F(FsUtils, OpenAndCloseFiles)
     EXPECT_EQ(kv_fs_utils_get_last_errno(), ENOSPC);
 }
 
+// Opening for reading takes regular files only, and never waits on a named
+// pipe without a writer or on a device that reads for ever.
+TEST_F(FsUtils, OpeningForReadingTakesRegularFilesOnlyWithoutBlocking)
+{
+    kvtest::write_file(dir.file("regular"), "abc");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.file("regular").c_str(), dir.file("link to regular").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("pipe").c_str(), dir.file("link to pipe").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    struct Case {
+        std::string path;  // in the test's folder unless absolute
+        int code;          // 0: opens
+    };
+    const Case cases[] = {
+        {"regular", 0}, {"link to regular", 0}, {"pipe", EINVAL}, {"link to pipe", EINVAL},
+        {"folder", EISDIR}, {"/dev/null", EINVAL}, {"/dev/zero", EINVAL},
+    };
+    // Each opener gives a descriptor, or -1 and its error text with the errno.
+    struct Opener {
+        const char* name;
+        std::function<int(const std::string& path, std::string& error)> open;
+        bool sets_chain;
+    };
+    auto error_of = [](int code) { return std::string(kv_error_get()) + "|" + std::to_string(code); };
+    auto full = [&](const std::string& path) { return path[0] == '/' ? path : dir.file(path); };
+    const Opener openers[] = {
+        {"stream",
+         [&](const std::string& path, std::string& error) {
+             FILE* file = kv_fs_utils_open_file(full(path).c_str(), "rb");
+             error = error_of(kv_fs_utils_get_last_errno());
+             const int fd = file ? dup(fileno(file)) : -1;
+             kv_fs_utils_close_file(file);
+             return fd;
+         },
+         true},
+        {"descriptor",
+         [&](const std::string& path, std::string& error) {
+             const int fd = kv_fs_utils_open_file_descriptor(full(path).c_str());
+             error = error_of(kv_fs_utils_get_last_errno());
+             return fd;
+         },
+         true},
+        {"in a folder",
+         [&](const std::string& path, std::string& error) {
+             const int folder = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+             const int fd = kv_fs_utils_open_regular_file_at(folder, path.c_str(), O_RDONLY);
+             error = error_of(errno);
+             close(folder);
+             return fd;
+         },
+         false},
+    };
+    for (const Opener& opener : openers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(opener.name) + ": " + c.path);
+            std::string expected = "abc|blocking";
+            if (c.code)
+                expected = (opener.sets_chain ? errno_message("Cannot open file.", c.code) : "") + "|" +
+                           std::to_string(c.code);
+            const kvtest::ChildRun run = kvtest::run_in_child([&] {
+                kv_error_clear();
+                std::string error;
+                const int fd = opener.open(c.path, error);
+                if (fd < 0)
+                    return error;
+                char buffer[8] = {};
+                const ssize_t count = read(fd, buffer, sizeof buffer);
+                const bool blocking = (fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
+                close(fd);
+                return std::string(buffer, count > 0 ? size_t(count) : 0) + (blocking ? "|blocking" : "|non-blocking");
+            }, 5);
+            EXPECT_EQ(run.result, expected);
+        }
+    }
+}
+
 TEST_F(FsUtils, CreateNewFileRefusesExistingEntriesAndLinks)
 {
     std::string path = dir.file("new");

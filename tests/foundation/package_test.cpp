@@ -155,7 +155,9 @@ TEST_F(Package, ReadingFailuresCarryTheirMessages)
     EXPECT_EQ(kv_package_open_zip_archive_for_reading(dir.file("missing.layout").c_str(), nullptr), nullptr);
     EXPECT_STREQ(kv_error_get(), "Cannot open file.\n\nError 2: No such file or directory");
     EXPECT_EQ(kv_package_open_zip_archive_for_reading(dir.path().c_str(), nullptr), nullptr);
-    EXPECT_STREQ(kv_error_get(), "I/O error reading file.\n\nFile read error.\n\nError 21: Is a directory");
+    EXPECT_STREQ(kv_error_get(), "Cannot open file.\n\nError 21: Is a directory");
+    EXPECT_EQ(kv_package_open_zip_archive_for_reading(kvtest::unreadable_file, nullptr), nullptr);
+    EXPECT_STREQ(kv_error_get(), "I/O error reading file.\n\nFile read error.\n\nError 5: Input/output error");
 }
 
 TEST_F(Package, AnArchiveThatDoesNotOpenFreesTheSource)

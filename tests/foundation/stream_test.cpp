@@ -219,14 +219,12 @@ TEST(InputStream, FailedOpensAreReportedAtTheFirstRead)
 
 TEST(InputStream, ReadErrorsCarryTheirSentences)
 {
-    kvtest::TempDir dir;
     char buffer[8];
     gsize count = 0;
 
-    // A folder opens as a stream on this system but cannot be read.
-    InputPtr folder(kv_input_stream_new_for_file_path(dir.path().c_str()));
-    EXPECT_FALSE(kv_input_stream_read(folder.get(), buffer, sizeof buffer, &count));
-    EXPECT_STREQ(kv_error_get(), "File read error.\n\nError 21: Is a directory");
+    InputPtr unreadable(kv_input_stream_new_for_file_path(kvtest::unreadable_file));
+    EXPECT_FALSE(kv_input_stream_read(unreadable.get(), buffer, sizeof buffer, &count));
+    EXPECT_STREQ(kv_error_get(), "File read error.\n\nError 5: Input/output error");
 
     std::string zip_bytes = kvtest::make_zip({{"a", sample_bytes(100), true}});
     kvtest::flip_byte_in(zip_bytes, sample_bytes(100));
@@ -459,10 +457,12 @@ TEST(StreamCopy, AFailedCopyLeavesTheTargetAsItWas)
     EXPECT_FALSE(kv_stream_copy_from_file_path_to_file_path(dir.file("missing").c_str(), dir.file("new").c_str()));
     EXPECT_FALSE(kvtest::file_exists(dir.file("new")));
 
-    // The source opens but cannot be read.
+    // A folder is no source; nor is a file that opens but cannot be read.
     g_mkdir(dir.file("folder").c_str(), 0700);
     EXPECT_FALSE(kv_stream_copy_from_file_path_to_file_path(dir.file("folder").c_str(), dir.file("target").c_str()));
-    EXPECT_STREQ(kv_error_get(), "File read error.\n\nError 21: Is a directory");
+    EXPECT_STREQ(kv_error_get(), "Opening input file failed.\n\nCannot open file.\n\nError 21: Is a directory");
+    EXPECT_FALSE(kv_stream_copy_from_file_path_to_file_path(kvtest::unreadable_file, dir.file("target").c_str()));
+    EXPECT_STREQ(kv_error_get(), "File read error.\n\nError 5: Input/output error");
 
     EXPECT_EQ(kvtest::read_file(dir.file("target")), "old content");
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"folder", "target"}));

@@ -409,6 +409,16 @@ TEST_F(ArchiveRefresh, ReportsFilesAndTheirLocks)
     EXPECT_EQ(listed(), (Names{"0.kavelstrom 0", "B.kavelstrom 1"}));
 }
 
+TEST_F(ArchiveRefresh, PipesAndFoldersAreNotListed)
+{
+    write_object_file(in_archive("A.kavelstrom"), "A");
+    ASSERT_EQ(mkfifo(in_archive("B.kavelstrom").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("B.kavelstrom", in_archive("C.kavelstrom").c_str()), 0);
+    ASSERT_EQ(mkdir(in_archive("D.kavelstrom").c_str(), 0700), 0);
+    EXPECT_EQ(refresh(), (Names{"added A 0"}));
+    EXPECT_EQ(listed(), (Names{"A.kavelstrom 0"}));
+}
+
 // Files added, removed and renamed between refreshes, to names before,
 // between and after the listed ones (in byte order: upper case, "`",
 // lower case; a UTF-8 name is no FAT-safe name). Each step lists the renames (from, to; an empty from

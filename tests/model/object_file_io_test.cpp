@@ -366,10 +366,13 @@ TEST_F(ObjectFileIo, MissingFileAndFolderMessages)
     EXPECT_EQ(kv_object_file_io_read_summary(path("missing.kavelstrom").c_str()), nullptr);
     EXPECT_EQ(std::string(kv_error_get()), "Cannot open file.\n\nError 2: No such file or directory");
 
-    // A folder opens but cannot be read.
     std::filesystem::create_directory(path("folder.kavelstrom"));
     kv_error_clear();
     EXPECT_EQ(kv_object_file_io_read(path("folder.kavelstrom").c_str()), nullptr);
+    EXPECT_STREQ(kv_error_get(), "Cannot open file.\n\nError 21: Is a directory");
+    // A file that opens but cannot be read.
+    kv_error_clear();
+    EXPECT_EQ(kv_object_file_io_read(kvtest::unreadable_file), nullptr);
     EXPECT_STREQ(kv_error_get(), "File I/O error when reading file.");
 }
 

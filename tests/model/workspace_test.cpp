@@ -460,6 +460,26 @@ TEST_F(WorkspaceRefresh, ListsTheObjectFilesAndNothingElse)
     EXPECT_EQ(listed().size(), 4u);
 }
 
+// Only regular files are object files: a named pipe would keep the summary
+// reader waiting for a writer.
+TEST_F(WorkspaceRefresh, PipesAndFoldersAreNotListed)
+{
+    kvtest::write_object_file(documents_ + "/A.kavelstrom", "A");
+    ASSERT_EQ(symlink("A.kavelstrom", (documents_ + "/B.kavelstrom").c_str()), 0);
+    ASSERT_EQ(mkfifo((documents_ + "/C.kavelstrom").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("C.kavelstrom", (documents_ + "/D.kavelstrom").c_str()), 0);
+    ASSERT_EQ(mkdir((documents_ + "/E.kavelstrom").c_str(), 0700), 0);
+    const kvtest::ChildRun run = kvtest::run_in_child([&] {
+        std::string lines;
+        for (const std::string& line : refresh())
+            lines += line + "|";
+        for (const std::string& line : listed())
+            lines += line + "|";
+        return lines;
+    }, 5);
+    EXPECT_EQ(run.result, "added A|added B|A.kavelstrom 1 A|B.kavelstrom 0 A|");
+}
+
 TEST_F(WorkspaceRefresh, ReportsChangesToTheNanosecondAndRemovals)
 {
     const std::string a = documents_ + "/A.kavelstrom";

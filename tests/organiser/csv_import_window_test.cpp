@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <memory>
@@ -262,6 +265,31 @@ TEST_F(CsvImportTest, UnreadableCsvFileIsTold)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text.rfind("Couldn't read the CSV file:\n\n" + path + "\n\n", 0), 0u)
         << messages.messages[0].text;
+}
+
+// Without a writer, reading a named pipe would wait for ever.
+TEST_F(CsvImportTest, NamedPipesAreRefusedAtOnce)
+{
+    const std::string refused = kvtest::errno_message("Cannot open file.", EINVAL);
+    const std::string csv = csv_folder + "/pipe.csv";
+    ASSERT_EQ(mkfifo(csv.c_str(), 0600), 0);
+    EXPECT_EQ(csv_import_window_run(stack, workspace, csv.c_str()), 0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Couldn't read the CSV file:\n\n" + csv +
+                                             "\n\nCannot read file.\n\nOpening input file failed.\n\n" + refused);
+
+    const std::string jpeg = csv_folder + "/pipe.jpg";
+    ASSERT_EQ(mkfifo(jpeg.c_str(), 0600), 0);
+    std::unique_ptr<KvCsvTable, decltype(&kv_csv_table_destroy)> table(
+        kv_csv_parse_string("Object ID,JPEG\nA-1,pipe.jpg\n"), kv_csv_table_destroy);
+    CsvTemplateCache cache;
+    EXPECT_EQ(csv_import_create_object_files(stack, workspace, table.get(), csv_folder.c_str(), templates.get(),
+                                             template_path().c_str(), cache),
+              1);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].text,
+              "Error loading JPEG file for A-1:\n\n" + jpeg + "\n\nOpening input file failed.\n\n" + refused);
+    EXPECT_EQ(image_count("A-1"), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "support/gtk_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <functional>
@@ -130,6 +131,24 @@ TEST_F(MainWindow, ArchiveListFollowsTheArchiveFolderWhenShown)
         EXPECT_EQ(rows(view), (Rows{"X2", "X3"}));
     });
     kv_archive_close(other);
+}
+
+// Only regular files are object files; reading a named pipe without a
+// writer would wait for ever.
+TEST_F(MainWindow, NamedPipesAreNotListed)
+{
+    kvtest::write_object_file(document("A1"), "A1");
+    kvtest::write_object_file(archived("X1"), "X1");
+    ASSERT_EQ(mkfifo(document("P1").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(archived("P2").c_str(), 0600), 0);
+    run([&](GtkWidget* window) {
+        GtkWidget* view = views(window).at(0);
+        ASSERT_TRUE(wait_until([&] { return !rows(view).empty(); }));
+        EXPECT_EQ(rows(view), Rows{"A1"});
+        GtkWidget* notebook = find_all(window, [](GtkWidget* w) { return GTK_IS_NOTEBOOK(w); }).at(0);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), 1);
+        EXPECT_EQ(rows(views(window).at(1)), Rows{"X1"});
+    });
 }
 
 TEST_F(MainWindow, NoArchiveHidesItsPageAndCheckIn)

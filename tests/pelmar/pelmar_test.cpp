@@ -238,6 +238,28 @@ TEST_F(PelmarRun, ADiscardedDestinationWritesNothing)
     EXPECT_FALSE(g_file_test(dir.file("result.zip").c_str(), G_FILE_TEST_EXISTS));
 }
 
+// Without a writer, reading a named pipe would wait for ever.
+TEST(PelmarSource, RefusesWhatIsNoFileAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing", "ZIP error: No such file\n"},
+        {"pipe", "ZIP error: Can't open file: Invalid argument\n"},
+    };
+    for (const Case& c : cases) {
+        const kvtest::ChildRun run = kvtest::run_in_child([&] {
+            PelmarEndpoint* source = pelmar_zip_source_create(dir.file(c.name).c_str());
+            return source ? "<OPENED>" : std::string(pelmar_get_error());
+        }, 5);
+        EXPECT_EQ(run.result, c.error) << c.name;
+    }
+}
+
 TEST(PelmarDestination, RefusesFoldersBeforeAnyWork)
 {
     TempDir dir;

@@ -148,6 +148,14 @@ ChildRun run_in_child(const std::function<std::string()>& work)
     return {text.substr(end + 1), std::strtoull(text.c_str(), nullptr, 10)};
 }
 
+ChildRun run_in_child(const std::function<std::string()>& work, unsigned seconds)
+{
+    return run_in_child([&] {
+        alarm(seconds);
+        return work();
+    });
+}
+
 std::string take(char* text)
 {
     std::string result = or_null(text);

@@ -101,6 +101,9 @@ struct ChildRun {
     size_t peak_growth = 0;  // bytes
 };
 ChildRun run_in_child(const std::function<std::string()>& work);
+// The same for work that must never block: a child still busy after
+// `seconds` is killed, which fails the test.
+ChildRun run_in_child(const std::function<std::string()>& work, unsigned seconds);
 
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
@@ -108,6 +111,9 @@ void write_file(const std::string& path, std::string_view bytes);
 bool file_exists(const std::string& path);
 // The names in a folder, hidden ones included, sorted; without "." and "..".
 std::vector<std::string> folder_entries(const std::string& path);
+
+// A regular file that opens but cannot be read (EIO), also for root.
+inline constexpr char unreadable_file[] = "/proc/self/mem";
 
 // The error chain of a failed system call: the sentence, then the C
 // library's text for `code`.
