@@ -46,10 +46,11 @@ namespace {
 template <class T>
 class Positions {
 public:
-    T* get(T* head, guint32 position)
+    const std::vector<T*>& of(T* head)
     {
+        static const std::vector<T*> none;
         if (!head)
-            return nullptr;
+            return none;
         if (head != last_head_) {
             last_head_ = head;
             last_ = &lists_[head];
@@ -57,13 +58,49 @@ public:
         std::vector<T*>& items = *last_;
         for (T* p = items.empty() ? head->next : items.back()->next; p && p->next; p = p->next)
             items.push_back(p);
-        return position < items.size() ? items[position] : nullptr;
+        return items;
     }
 
 private:
     std::unordered_map<const T*, std::vector<T*>> lists_;
     const T* last_head_ = nullptr;
     std::vector<T*>* last_ = nullptr;
+};
+
+// What the Skipper keeps of the lists that positions refer to: their
+// lengths, scoped as the Reader's lists are: the object file's images, the
+// report type's views and the marks of each of its views. A mark position is
+// read inside a view appearance, after its view's position, so it counts in
+// the view referred to last.
+class Lengths {
+public:
+    guint32 of(const KvImage*) const { return images_; }
+    guint32 of(const KvView*) const { return views_; }
+    guint32 of(const KvMark*) const { return shown_ < marks_.size() ? marks_[shown_] : 0; }
+
+    void image() { ++images_; }
+    template <class T>
+    void listed(const T*, guint32)
+    {
+    }
+    void listed(const KvView*, guint32 count)
+    {
+        views_ = count;
+        marks_.clear();
+    }
+    // Each view of the type lists its marks, in order.
+    void listed(const KvMark*, guint32 count) { marks_.push_back(count); }
+    template <class T>
+    void referred(const T*, guint32)
+    {
+    }
+    void referred(const KvView*, guint32 position) { shown_ = position; }
+
+private:
+    guint32 images_ = 0;
+    guint32 views_ = 0;
+    std::vector<guint32> marks_;  // per view
+    guint32 shown_ = 0;
 };
 
 // The record the Skipper reads over: zero, with zero owned sub-records where
@@ -276,6 +313,8 @@ public:
         guint32 count;
         if (!in_.count(&count, Layout<T>::min_size(version_)))
             return;
+        if constexpr (!Keep)
+            lengths_.listed(tail, count);
         for (guint32 i = 0; i < count && ok(); ++i)
             element(tail, scope);
     }
@@ -310,16 +349,20 @@ public:
     {
         element(tail, scope);
     }
-    // A position in the list that starts at `head`.
+    // A position in the list that starts at `head`; past the list's end the
+    // file is broken.
     template <class T>
     void ref(T*& target, T* head)
     {
         guint32 position = 0;
-        if (!in_.u32(&position) || !Keep)
+        if (!in_.u32(&position))
             return;
-        target = std::get<Positions<T>>(positions_).get(head, position);
-        if (!target)
+        if (position >= length(head))
             in_.fail_broken();
+        else if constexpr (Keep)
+            target = std::get<Positions<T>>(positions_).of(head)[position];
+        else
+            lengths_.referred(head, position);
     }
 
     // Older layouts.
@@ -491,6 +534,15 @@ public:
     }
 
 private:
+    // The length of the list that starts at `head`.
+    template <class T>
+    gsize length(T* head)
+    {
+        if constexpr (Keep)
+            return std::get<Positions<T>>(positions_).of(head).size();
+        return lengths_.of(head);
+    }
+
     template <class T>
     void element(T* tail, const Scope& scope)
     {
@@ -511,6 +563,7 @@ private:
         if (!in_.u32(&length))
             return nullptr;
         if (!Keep) {
+            lengths_.image();
             in_.skip(length);
             return nullptr;
         }
@@ -588,6 +641,7 @@ private:
     const char* path_;
     gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
+    Lengths lengths_;
 
     // Older versions.
     KvObjectFile* object_file_;
@@ -638,11 +692,10 @@ bool read_header(Input& in, guint32* version)
 
 // The last report of a report type, as the summary keeps it: none when the
 // type is embryonic or has no reports. Before version 18 no type is stored
-// as embryonic, so the last report always counts.
-KvReport* last_report_of_type(Input& in, guint32 version)
+// as embryonic, so the last report always counts. The skipper is the one
+// that read the images.
+KvReport* last_report_of_type(Input& in, guint32 version, Reader& reader, Skipper& skipper)
 {
-    Reader reader(in, version);
-    Skipper skipper(in, version);
     KvReportType type = blank<KvReportType>();
     Layout<KvReportType>::start(skipper, &type);
     Layout<KvReportType>::views(skipper, &type, Scope{});
@@ -671,14 +724,14 @@ KvReport* last_report_of_type(Input& in, guint32 version)
 }
 
 // The latest of the report types' last reports, as the summary keeps it.
-KvReport* read_latest_report(Input& in, guint32 version)
+KvReport* read_latest_report(Input& in, guint32 version, Reader& reader, Skipper& skipper)
 {
     KvReport* latest = nullptr;
     guint32 types = 1;
     if (version >= 21 && !in.count(&types, Layout<KvReportType>::min_size(version)))
         return nullptr;
     for (guint32 t = 0; t < types && in.ok(); ++t) {
-        KvReport* last = last_report_of_type(in, version);
+        KvReport* last = last_report_of_type(in, version, reader, skipper);
         if (!last)
             continue;
         if (!latest || kv_report_compare_dates(last, latest) > 0)
@@ -748,7 +801,7 @@ KvObjectFileSummary* read_summary(const char* path)
         skipper.list(skipped.codesets_head, skipped.codesets_tail, Scope{});
     }
     if (in.ok())
-        summary->latest_report = read_latest_report(in, version);
+        summary->latest_report = read_latest_report(in, version, reader, skipper);
     Layout<KvObjectFile>::tail(skipper, &skipped);
     if (!in.expect_end()) {
         kv_object_file_summary_destroy(summary);
