@@ -535,10 +535,9 @@ TEST_F(ObjectFileIo, DamagedFilesAreBroken)
                  .data();
          }},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(read_bytes(c.bytes()), nullptr) << c.name;
-        EXPECT_STREQ(kv_error_get(), broken) << c.name;
-    }
+    // The summary reader refuses them as well.
+    for (const auto& c : cases)
+        expect_both_refuse_as_broken(c.bytes(), c.name);
 }
 
 TEST_F(ObjectFileIo, EveryTruncationFailsCleanly)
