@@ -72,11 +72,15 @@ private:
 // report type's views and the marks of each of its views. A mark position is
 // read inside a view appearance, after its view's position, so it counts in
 // the view referred to last.
+//
+// Version 18 also needs, as the Reader does, an appearance in each report
+// of every view that the report's mark records draw on. The records come
+// before the appearances.
 class Lengths {
 public:
     guint32 of(const KvImage*) const { return images_; }
     guint32 of(const KvView*) const { return views_; }
-    guint32 of(const KvMark*) const { return shown_ < marks_.size() ? marks_[shown_] : 0; }
+    guint32 of(const KvMark*) const { return view_ < marks_.size() ? marks_[view_] : 0; }
 
     void image() { ++images_; }
     template <class T>
@@ -94,13 +98,48 @@ public:
     void referred(const T*, guint32)
     {
     }
-    void referred(const KvView*, guint32 position) { shown_ = position; }
+    void referred(const KvView*, guint32 position)
+    {
+        view_ = position;
+        if (position >= seen_.size())
+            return;
+        Seen& view = seen_[position];
+        if (drawing_ && view.drawn_in != report_) {
+            view.drawn_in = report_;
+            ++unshown_;
+        } else if (!drawing_ && view.drawn_in == report_ && view.shown_in != report_) {
+            view.shown_in = report_;
+            --unshown_;
+        }
+    }
+
+    // Around the mark records of each report.
+    void start_drawing()
+    {
+        ++report_;
+        seen_.resize(views_);
+        unshown_ = 0;
+        drawing_ = true;
+    }
+    void stop_drawing() { drawing_ = false; }
+    // After the report's view appearances.
+    bool drawn_views_shown() const { return unshown_ == 0; }
 
 private:
+    // The reports a view was last drawn on and shown in.
+    struct Seen {
+        guint64 drawn_in = 0;
+        guint64 shown_in = 0;
+    };
+
     guint32 images_ = 0;
     guint32 views_ = 0;
     std::vector<guint32> marks_;  // per view
-    guint32 shown_ = 0;
+    guint32 view_ = 0;        // referred to last
+    std::vector<Seen> seen_;  // per view
+    guint64 report_ = 0;      // counted from 1
+    guint32 unshown_ = 0;     // views the report draws on and does not show yet
+    bool drawing_ = false;
 };
 
 // The record the Skipper reads over: zero, with zero owned sub-records where
@@ -480,6 +519,8 @@ public:
     {
         if constexpr (Keep)
             marks_.start_report(report);
+        else
+            lengths_.start_drawing();
         guint32 count;
         if (!in_.count(&count, Layout<MarkRecord>::min_size(version_)))
             return;
@@ -493,6 +534,8 @@ public:
                 Layout<MarkRecord>::fields(*this, &record, scope);
             }
         }
+        if constexpr (!Keep)
+            lengths_.stop_drawing();
     }
     // Remark tags before version 19: per tag a remark list, merged into the
     // report's remarks, and a position.
@@ -520,6 +563,9 @@ public:
         if constexpr (Keep) {
             if (ok() && !marks_.carry_marks_forward(report))
                 in_.fail();
+        } else if (version_ == 18 && ok() && !lengths_.drawn_views_shown()) {
+            // Before version 18 every report has an appearance of every view.
+            in_.fail_broken();
         }
     }
 
