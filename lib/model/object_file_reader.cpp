@@ -46,10 +46,11 @@ namespace {
 template <class T>
 class Positions {
 public:
-    T* get(T* head, guint32 position)
+    const std::vector<T*>& of(T* head)
     {
+        static const std::vector<T*> none;
         if (!head)
-            return nullptr;
+            return none;
         if (head != last_head_) {
             last_head_ = head;
             last_ = &lists_[head];
@@ -57,13 +58,88 @@ public:
         std::vector<T*>& items = *last_;
         for (T* p = items.empty() ? head->next : items.back()->next; p && p->next; p = p->next)
             items.push_back(p);
-        return position < items.size() ? items[position] : nullptr;
+        return items;
     }
 
 private:
     std::unordered_map<const T*, std::vector<T*>> lists_;
     const T* last_head_ = nullptr;
     std::vector<T*>* last_ = nullptr;
+};
+
+// What the Skipper keeps of the lists that positions refer to: their
+// lengths, scoped as the Reader's lists are: the object file's images, the
+// report type's views and the marks of each of its views. A mark position is
+// read inside a view appearance, after its view's position, so it counts in
+// the view referred to last.
+//
+// Version 18 also needs, as the Reader does, an appearance in each report
+// of every view that the report's mark records draw on. The records come
+// before the appearances.
+class Lengths {
+public:
+    guint32 of(const KvImage*) const { return images_; }
+    guint32 of(const KvView*) const { return views_; }
+    guint32 of(const KvMark*) const { return view_ < marks_.size() ? marks_[view_] : 0; }
+
+    void image() { ++images_; }
+    template <class T>
+    void listed(const T*, guint32)
+    {
+    }
+    void listed(const KvView*, guint32 count)
+    {
+        views_ = count;
+        marks_.clear();
+    }
+    // Each view of the type lists its marks, in order.
+    void listed(const KvMark*, guint32 count) { marks_.push_back(count); }
+    template <class T>
+    void referred(const T*, guint32)
+    {
+    }
+    void referred(const KvView*, guint32 position)
+    {
+        view_ = position;
+        if (position >= seen_.size())
+            return;
+        Seen& view = seen_[position];
+        if (drawing_ && view.drawn_in != report_) {
+            view.drawn_in = report_;
+            ++unshown_;
+        } else if (!drawing_ && view.drawn_in == report_ && view.shown_in != report_) {
+            view.shown_in = report_;
+            --unshown_;
+        }
+    }
+
+    // Around the mark records of each report.
+    void start_drawing()
+    {
+        ++report_;
+        seen_.resize(views_);
+        unshown_ = 0;
+        drawing_ = true;
+    }
+    void stop_drawing() { drawing_ = false; }
+    // After the report's view appearances.
+    bool drawn_views_shown() const { return unshown_ == 0; }
+
+private:
+    // The reports a view was last drawn on and shown in.
+    struct Seen {
+        guint64 drawn_in = 0;
+        guint64 shown_in = 0;
+    };
+
+    guint32 images_ = 0;
+    guint32 views_ = 0;
+    std::vector<guint32> marks_;  // per view
+    guint32 view_ = 0;        // referred to last
+    std::vector<Seen> seen_;  // per view
+    guint64 report_ = 0;      // counted from 1
+    guint32 unshown_ = 0;     // views the report draws on and does not show yet
+    bool drawing_ = false;
 };
 
 // The record the Skipper reads over: zero, with zero owned sub-records where
@@ -276,6 +352,8 @@ public:
         guint32 count;
         if (!in_.count(&count, Layout<T>::min_size(version_)))
             return;
+        if constexpr (!Keep)
+            lengths_.listed(tail, count);
         for (guint32 i = 0; i < count && ok(); ++i)
             element(tail, scope);
     }
@@ -310,16 +388,20 @@ public:
     {
         element(tail, scope);
     }
-    // A position in the list that starts at `head`.
+    // A position in the list that starts at `head`; past the list's end the
+    // file is broken.
     template <class T>
     void ref(T*& target, T* head)
     {
         guint32 position = 0;
-        if (!in_.u32(&position) || !Keep)
+        if (!in_.u32(&position))
             return;
-        target = std::get<Positions<T>>(positions_).get(head, position);
-        if (!target)
+        if (position >= length(head))
             in_.fail_broken();
+        else if constexpr (Keep)
+            target = std::get<Positions<T>>(positions_).of(head)[position];
+        else
+            lengths_.referred(head, position);
     }
 
     // Older layouts.
@@ -437,6 +519,8 @@ public:
     {
         if constexpr (Keep)
             marks_.start_report(report);
+        else
+            lengths_.start_drawing();
         guint32 count;
         if (!in_.count(&count, Layout<MarkRecord>::min_size(version_)))
             return;
@@ -450,6 +534,8 @@ public:
                 Layout<MarkRecord>::fields(*this, &record, scope);
             }
         }
+        if constexpr (!Keep)
+            lengths_.stop_drawing();
     }
     // Remark tags before version 19: per tag a remark list, merged into the
     // report's remarks, and a position.
@@ -477,6 +563,9 @@ public:
         if constexpr (Keep) {
             if (ok() && !marks_.carry_marks_forward(report))
                 in_.fail();
+        } else if (version_ == 18 && ok() && !lengths_.drawn_views_shown()) {
+            // Before version 18 every report has an appearance of every view.
+            in_.fail_broken();
         }
     }
 
@@ -491,6 +580,15 @@ public:
     }
 
 private:
+    // The length of the list that starts at `head`.
+    template <class T>
+    gsize length(T* head)
+    {
+        if constexpr (Keep)
+            return std::get<Positions<T>>(positions_).of(head).size();
+        return lengths_.of(head);
+    }
+
     template <class T>
     void element(T* tail, const Scope& scope)
     {
@@ -511,6 +609,7 @@ private:
         if (!in_.u32(&length))
             return nullptr;
         if (!Keep) {
+            lengths_.image();
             in_.skip(length);
             return nullptr;
         }
@@ -588,6 +687,7 @@ private:
     const char* path_;
     gint32 largest_item_id_ = G_MININT32;
     std::tuple<Positions<KvImage>, Positions<KvView>, Positions<KvMark>> positions_;
+    Lengths lengths_;
 
     // Older versions.
     KvObjectFile* object_file_;
@@ -638,11 +738,10 @@ bool read_header(Input& in, guint32* version)
 
 // The last report of a report type, as the summary keeps it: none when the
 // type is embryonic or has no reports. Before version 18 no type is stored
-// as embryonic, so the last report always counts.
-KvReport* last_report_of_type(Input& in, guint32 version)
+// as embryonic, so the last report always counts. The skipper is the one
+// that read the images.
+KvReport* last_report_of_type(Input& in, guint32 version, Reader& reader, Skipper& skipper)
 {
-    Reader reader(in, version);
-    Skipper skipper(in, version);
     KvReportType type = blank<KvReportType>();
     Layout<KvReportType>::start(skipper, &type);
     Layout<KvReportType>::views(skipper, &type, Scope{});
@@ -671,14 +770,14 @@ KvReport* last_report_of_type(Input& in, guint32 version)
 }
 
 // The latest of the report types' last reports, as the summary keeps it.
-KvReport* read_latest_report(Input& in, guint32 version)
+KvReport* read_latest_report(Input& in, guint32 version, Reader& reader, Skipper& skipper)
 {
     KvReport* latest = nullptr;
     guint32 types = 1;
     if (version >= 21 && !in.count(&types, Layout<KvReportType>::min_size(version)))
         return nullptr;
     for (guint32 t = 0; t < types && in.ok(); ++t) {
-        KvReport* last = last_report_of_type(in, version);
+        KvReport* last = last_report_of_type(in, version, reader, skipper);
         if (!last)
             continue;
         if (!latest || kv_report_compare_dates(last, latest) > 0)
@@ -748,7 +847,7 @@ KvObjectFileSummary* read_summary(const char* path)
         skipper.list(skipped.codesets_head, skipped.codesets_tail, Scope{});
     }
     if (in.ok())
-        summary->latest_report = read_latest_report(in, version);
+        summary->latest_report = read_latest_report(in, version, reader, skipper);
     Layout<KvObjectFile>::tail(skipper, &skipped);
     if (!in.expect_end()) {
         kv_object_file_summary_destroy(summary);

@@ -538,10 +538,9 @@ TEST_F(ObjectFileIo, DamagedFilesAreBroken)
                  .data();
          }},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(read_bytes(c.bytes()), nullptr) << c.name;
-        EXPECT_STREQ(kv_error_get(), broken) << c.name;
-    }
+    // The summary reader refuses them as well.
+    for (const auto& c : cases)
+        expect_both_refuse_as_broken(c.bytes(), c.name);
 }
 
 TEST_F(ObjectFileIo, EveryTruncationFailsCleanly)
@@ -591,6 +590,113 @@ TEST_F(ObjectFileIo, BytesAfterTheLastFieldMakeTheFileBroken)
         ASSERT_EQ(ending.size(), size);
         expect_both_read(ending, std::to_string(size) + " bytes");
         expect_both_refuse_as_broken(ending + 'x', std::to_string(size) + " bytes and one more");
+    }
+}
+
+// The positions in a file of any version; each is the last of its list
+// unless a case changes it.
+struct PositionKnobs {
+    uint32_t image = 1;     // of the second view (v >= 21), of two images
+    uint32_t drawn_on = 1;  // view of the mark record (v <= 18), of two views
+    uint32_t shown = 1;     // view of the view appearance (v >= 18), of two views
+    uint32_t mark = 1;      // of the mark appearance (v >= 19), in the shown view
+};
+
+// Two images; from version 21 a first report type of three views with
+// three marks each, which the second's positions do not see. The (last)
+// report type has two views, the first with one mark and the second with
+// two (v >= 19), and one report: before version 19 a mark record of one
+// view, from version 18 an appearance of one view, from version 19 with an
+// appearance of one of that view's marks.
+std::string file_with_positions(uint32_t v, const PositionKnobs& p)
+{
+    using kvtest::samples::unused_uuid;
+    ObjectFileBytes b;
+    b.header(v).counted_string("X");
+    if (v >= 22)
+        b.string_list({});
+    if (v >= 21) {
+        b.u32(2).image(jpeg()).image(jpeg());
+        b.u32(0);  // codesets
+        b.u32(2).report_type_start({{"en", "Larger"}}, false, 0).u32(3);
+        for (int view = 0; view < 3; ++view) {
+            b.view_start(0, 0, 0, 0).u32(3);
+            for (int mark = 0; mark < 3; ++mark)
+                b.mark(10 + 3 * view + mark, false, 0, 0, {});
+        }
+        b.u32(0);  // reports
+    }
+    b.report_type_start({{"en", "Smaller"}}, false, 0).u32(2);
+    for (uint32_t view = 0; view < 2; ++view) {
+        if (v >= 21)
+            b.view_start(view == 1 ? p.image : 0, 0, 0, 0);
+        else
+            b.view_with_image({}, jpeg(), 0, 0, 0);
+        if (v >= 19) {
+            b.u32(view + 1);
+            for (uint32_t mark = 0; mark <= view; ++mark)
+                b.mark(int32_t(1 + view + mark), false, 0, 0, {});
+        }
+    }
+    if (v <= 20)
+        b.u32(0);  // codesets
+    b.u32(1).report_heading(unused_uuid, 2000, 1, 1, {}, "");
+    if (v <= 18) {
+        b.u32(1).mark_record(p.drawn_on, 0, 0, 1, false, 0, 0, {}, {}).u32(0).u32(0).u32(0);
+        if (v >= 13)
+            b.u32(0);
+    }
+    if (v >= 15)
+        b.u32(0).u32(0);  // text sheet
+    if (v >= 18)
+        b.u32(1).view_appearance_start(p.shown, {}, {}, false, false, false);
+    if (v >= 19) {
+        b.u32(1).mark_appearance_start(p.mark, 0, false, 0, 0, {}).u32(0).u32(0).u32(0).u32(0);
+        b.u32(0);  // close-ups
+        b.u32(0);  // remarks
+    }
+    if (v >= 15 && v <= 17)
+        b.u32(0).u32(0);  // the working report's text sheet
+    b.ending({}, 20, false, 0);
+    return b.data();
+}
+
+// Each kind of position in every version that stores it: at the last
+// element of its list both readers take the file, one further both refuse
+// it as broken. Views are counted per report type, marks per view.
+TEST_F(ObjectFileIo, PositionsPastTheEndOfTheirListMakeTheFileBroken)
+{
+    struct Case {
+        const char* name;
+        uint32_t first_version;
+        uint32_t last_version;
+        // Sets the position to the last of its list plus the number given.
+        std::function<void(PositionKnobs&, uint32_t)> set;
+    };
+    const std::vector<Case> cases = {
+        {"image of a view", 21, 22, [](PositionKnobs& p, uint32_t past) { p.image = 1 + past; }},
+        {"view of a mark record", 9, 18, [](PositionKnobs& p, uint32_t past) { p.drawn_on = 1 + past; }},
+        {"view of a view appearance", 18, 22, [](PositionKnobs& p, uint32_t past) { p.shown = 1 + past; }},
+        {"mark of the second view", 19, 22, [](PositionKnobs& p, uint32_t past) { p.mark = 1 + past; }},
+        {"mark of the first view", 19, 22,
+         [](PositionKnobs& p, uint32_t past) {
+             p.shown = 0;
+             p.mark = past;
+         }},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t v = c.first_version; v <= c.last_version; ++v) {
+            const std::string name = std::string(c.name) + ", version " + std::to_string(v);
+            for (uint32_t past : {0u, 1u, 0x7FFFFFFFu}) {
+                PositionKnobs p;
+                c.set(p, past);
+                const std::string bytes = file_with_positions(v, p);
+                if (past == 0)
+                    expect_both_read(bytes, name + ", the last element");
+                else
+                    expect_both_refuse_as_broken(bytes, name + ", " + std::to_string(past) + " past the last");
+            }
+        }
     }
 }
 

@@ -752,6 +752,8 @@ TEST_F(OldVersions, CopiesOfCarriedMarksPastTheMemoryCapAreRefused)
 struct BrokenCase {
     const char* name;
     std::function<std::string()> bytes;
+    // The summary reader reads over remarks without looking at them.
+    bool summary_refuses = true;
 };
 
 // A version-16 or version-18 file of one view and one report whose mark
@@ -812,7 +814,8 @@ TEST_F(OldVersions, DamagedOlderFilesAreBroken)
                  b.mark_record(0, 0, 0, 1, false, 0, 0, {}, {}).u32(0).u32(0);
                  b.u32(1).remark_list_tag({{"A", {{"en", "x"}}}, {"A", {{"en", "y"}}}}, 0, 0).u32(0);
              });
-         }},
+         },
+         false},
         {"view name without a NUL in its 200 bytes",
          [] {
              ObjectFileBytes b;
@@ -853,12 +856,77 @@ TEST_F(OldVersions, DamagedOlderFilesAreBroken)
          }},
     };
     for (const auto& c : cases) {
+        if (c.summary_refuses) {
+            expect_both_refuse_as_broken(c.bytes(), c.name);
+            continue;
+        }
         EXPECT_EQ(read_bytes(c.bytes()), nullptr) << c.name;
         EXPECT_STREQ(kv_error_get(), broken) << c.name;
     }
     // The same files without their fault read.
-    EXPECT_NE(read_bytes(file_with_mark(16, plain_mark)), nullptr) << kv_error_get();
-    EXPECT_NE(read_bytes(file_with_mark(18, plain_mark)), nullptr) << kv_error_get();
+    expect_both_read(file_with_mark(16, plain_mark), "version 16");
+    expect_both_read(file_with_mark(18, plain_mark), "version 18");
+}
+
+// A report of version 18: the views its mark records draw on, then the
+// views it has appearances of.
+struct Drawn {
+    std::vector<uint32_t> drawn_on;
+    std::vector<uint32_t> shown;
+};
+
+// A version-18 file of two views and the reports given.
+std::string file_with_drawn_views(const std::vector<Drawn>& reports)
+{
+    ObjectFileBytes b;
+    b.header(18).counted_string("X");
+    b.report_type_start({}, false, 0);
+    b.u32(2).view_with_image({}, jpeg(), 0, 0, 0).view_with_image({}, jpeg(), 0, 0, 0);
+    b.u32(0);
+    b.u32(uint32_t(reports.size()));
+    for (const Drawn& report : reports) {
+        b.report_heading(unused_uuid, 2000, 1, 1, {}, "");
+        b.u32(uint32_t(report.drawn_on.size()));
+        for (uint32_t view : report.drawn_on)
+            b.mark_record(view, 0, 0, 1, false, 0, 0, {}, {}).u32(0).u32(0).u32(0).u32(0);
+        b.u32(0).u32(0);
+        b.u32(uint32_t(report.shown.size()));
+        for (uint32_t view : report.shown)
+            b.view_appearance_start(view, {}, {}, false, false, false);
+    }
+    b.ending({}, 1, false, 0);
+    return b.data();
+}
+
+// Version 18 stores view appearances, and a mark joins its report's
+// appearance of its view: without one the file is broken, in both readers.
+TEST_F(OldVersions, MarksOfVersion18NeedAnAppearanceOfTheirViewInTheirReport)
+{
+    struct Case {
+        const char* name;
+        std::vector<Drawn> reports;
+        bool broken;
+    };
+    const std::vector<Case> cases = {
+        {"one view drawn on and shown", {{{1}, {1}}}, false},
+        {"both views drawn on, each shown", {{{1, 0, 1}, {1, 0}}}, false},
+        {"nothing drawn, nothing shown", {{{}, {}}}, false},
+        {"views shown without marks", {{{0}, {1, 0, 1}}}, false},
+        {"each report shows the view it draws on", {{{0}, {0}}, {{1}, {1}}, {{1, 0}, {0, 1}}}, false},
+        {"the other view shown", {{{1}, {0}}}, true},
+        {"two marks on a view not shown", {{{1, 1}, {0}}}, true},
+        {"one of two views drawn on not shown", {{{0, 1}, {1}}}, true},
+        {"nothing shown", {{{0}, {}}}, true},
+        {"shown in the report before only", {{{1}, {1}}, {{1}, {0}}}, true},
+        {"shown in the report after only", {{{1}, {0}}, {{0}, {1}}}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = file_with_drawn_views(c.reports);
+        if (c.broken)
+            expect_both_refuse_as_broken(bytes, c.name);
+        else
+            expect_both_read(bytes, c.name);
+    }
 }
 
 }  // namespace
