@@ -6,12 +6,14 @@
 #include "foundation/guards.h"
 #include "gui/css.h"
 #include "gui/gui_internal.h"
+#include "gui/gui_util.h"
 
 #include <string.h>
 
 namespace {
 
 using kv::gui::internal::default_margin;
+using kv::gui::internal::long_label_width_chars;
 
 constexpr char program_version[] = "3.2.3";
 
@@ -135,6 +137,24 @@ void kv_gui_set_label_text(GtkWidget* label, const char* text)
 void kv_gui_set_label_markup(GtkWidget* label, const char* markup)
 {
     gtk_label_set_markup(GTK_LABEL(label), markup);
+}
+
+void kv_gui_set_label_wrapping(GtkWidget* label)
+{
+    if (kv_util_get_longest_line_length(gtk_label_get_text(GTK_LABEL(label))) <= long_label_width_chars)
+        return;
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    // A path broken inside a name shows no hyphen that is not there.
+    PangoAttrList* given = gtk_label_get_attributes(GTK_LABEL(label));
+    PangoAttrList* attributes = given ? pango_attr_list_copy(given) : pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+    // As narrow as it is wide: GTK then never lays the text out a
+    // character to a line, which takes Pango seconds for a long text.
+    gtk_label_set_width_chars(GTK_LABEL(label), long_label_width_chars);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), long_label_width_chars);
 }
 
 void kv_gui_set_frame_label(GtkWidget* frame, const char* text)
