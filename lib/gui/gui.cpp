@@ -157,6 +157,14 @@ void kv_gui_set_label_wrapping(GtkWidget* label)
     gtk_label_set_max_width_chars(GTK_LABEL(label), long_label_width_chars);
 }
 
+void kv_gui_set_label_ellipsizing(GtkWidget* label)
+{
+    if (kv_util_get_longest_line_length(gtk_label_get_text(GTK_LABEL(label))) <= long_label_width_chars)
+        return;
+    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_MIDDLE);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), long_label_width_chars);
+}
+
 void kv_gui_set_frame_label(GtkWidget* frame, const char* text)
 {
     gtk_frame_set_label(GTK_FRAME(frame), text);

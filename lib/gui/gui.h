@@ -289,6 +289,9 @@ void kv_gui_set_label_markup(GtkWidget* label, const char* markup);
 // goes by the text the label holds: a label whose lines all fit is left
 // as it was.
 void kv_gui_set_label_wrapping(GtkWidget* label);
+// The same for a label that keeps to one line: a long text is cut in the
+// middle with an ellipsis.
+void kv_gui_set_label_ellipsizing(GtkWidget* label);
 void kv_gui_set_frame_label(GtkWidget* frame, const char* text);
 // The frame's label becomes a centred label made from the markup; NULL
 // removes it.
