@@ -285,9 +285,9 @@ void kv_gui_set_label_markup(GtkWidget* label, const char* markup);
 // For a label whose text comes from the user (a path, an object ID), which
 // may run to thousands of characters without a blank: long lines wrap, at a
 // blank where there is one and anywhere else otherwise, so the label never
-// widens its window past the screen. The text itself is kept as it is. It
-// goes by the text the label holds: a label whose lines all fit is left
-// as it was.
+// widens its window past the screen. The text itself is kept as it is. The
+// label follows its text from then on: while its lines all fit, it keeps
+// its own size.
 void kv_gui_set_label_wrapping(GtkWidget* label);
 // The same for a label that keeps to one line: a long text is cut in the
 // middle with an ellipsis.

@@ -520,6 +520,26 @@ TEST_F(PrintWindow, PrintersWithoutADefaultAreOfferedAndPrintOnTheOneChosen)
     expect_the_report(server.wait_for_output("office", 1));
 }
 
+TEST_F(PrintWindow, ALongObjectIdKeepsTheWindowOnTheScreen)
+{
+    const std::string id(5000, 'W');
+    g_free(object.file->id);
+    object.file->id = g_strdup(id.c_str());
+    kvtest::MessageSeam messages;
+    run(
+        [&](GtkWidget* window) {
+            // No preview: laying out such an ID on a page is not what is tested.
+            auto stack_widget = find_all(window, [](GtkWidget* w) { return GTK_IS_STACK(w); }).at(0);
+            gtk_stack_set_visible_child_name(GTK_STACK(stack_widget), "content");
+            std::vector<GtkWidget*> buttons;
+            for (const char* label : {"Print", "Create PDF", "Close"})
+                buttons.push_back(button_labelled(window, label));
+            EXPECT_TRUE(kvtest::window_lies_on_screen(window, buttons));
+            click(window, "Close");
+        },
+        1);
+}
+
 TEST_F(PrintWindow, PrintingWithoutPrinterIsRefused)
 {
     const std::string socket = dir.file("no-scheduler.sock");
