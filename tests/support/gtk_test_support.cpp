@@ -303,12 +303,26 @@ testing::AssertionResult lies_on_screen(GtkWidget* widget)
 
 testing::AssertionResult window_lies_on_screen(GtkWidget* window, const std::vector<GtkWidget*>& widgets)
 {
-    // Settled: mapped, and the X window as large as GTK's allocation.
+    if (!wait_until([&] { return gtk_widget_get_mapped(window); }))
+        return testing::AssertionFailure() << "not shown";
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window),
+                             &area);
+    // A window that cannot be made small enough never fits, whatever size it
+    // has just now.
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(window, &least, nullptr);
+    if (least.width > area.width || least.height > area.height)
+        return testing::AssertionFailure() << "the window needs at least " << least.width << "x" << least.height
+                                           << ", more than the monitor's " << area.width << "x" << area.height;
+    // Settled: at least its least size, and the X window as large as GTK's
+    // allocation.
     wait_until([&] {
-        GdkWindow* gdk_window = gtk_widget_get_window(window);
-        return gtk_widget_get_mapped(window) && gdk_window &&
-               gdk_window_get_width(gdk_window) == gtk_widget_get_allocated_width(window) &&
-               gdk_window_get_height(gdk_window) == gtk_widget_get_allocated_height(window);
+        const int width = gtk_widget_get_allocated_width(window);
+        const int height = gtk_widget_get_allocated_height(window);
+        return width >= least.width && height >= least.height && gdk_window_get_width(gdk_window) == width &&
+               gdk_window_get_height(gdk_window) == height;
     });
     flush_events();
     testing::AssertionResult result = lies_on_screen(window);

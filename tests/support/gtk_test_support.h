@@ -113,8 +113,9 @@ std::vector<std::string> label_texts(GtkWidget* root);
 // texts come from the user: wide or tall texts must not push the window or
 // its buttons off the screen.
 testing::AssertionResult lies_on_screen(GtkWidget* widget);
-// Waits until the widget's window is shown and has settled on its size,
-// then checks it and each of the widgets with lies_on_screen.
+// Waits until the window is shown and has settled on its size, then checks
+// that its least size fits the monitor, and it and each of the widgets with
+// lies_on_screen.
 testing::AssertionResult window_lies_on_screen(GtkWidget* window, const std::vector<GtkWidget*>& widgets = {});
 
 // Arms the watchdog for the running test; watchdog_disarm() stops it. GtkTest does
