@@ -59,7 +59,7 @@ void run_object_file_details_window(KvWindowStack* stack, const KvSettings* sett
     for (guint i = 0; i < lines->len; i++) {
         auto* line = static_cast<ObjectFileDetailsLine*>(lines->pdata[i]);
         kv_gui_pack_label(left, line->label, 0.0f, 0.5f);
-        kv_gui_pack_label(right, line->value, 0.0f, 0.5f);
+        kv_gui_set_label_ellipsizing(kv_gui_pack_label(right, line->value, 0.0f, 0.5f));
     }
     g_ptr_array_unref(lines);
     gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER_ON_PARENT);

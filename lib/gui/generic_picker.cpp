@@ -47,6 +47,16 @@ char* option_text(KvGenericPickerPrivate* p, int index)
     return p->option_text(index, link->data, p->option_text_data);
 }
 
+// Whether any option is there, separators aside.
+bool has_options(const KvGenericPickerPrivate* p)
+{
+    for (GSList* l = p->options; l; l = l->next) {
+        if (l->data != &separator_dummy)
+            return true;
+    }
+    return false;
+}
+
 void on_item_activate(GtkWidget* item, gpointer data)
 {
     auto* picker = static_cast<KvGenericPicker*>(data);
@@ -146,9 +156,13 @@ void kv_generic_picker_set_option_destroy_callback(KvGenericPicker* picker,
 int kv_generic_picker_add_option(KvGenericPicker* picker, gpointer option)
 {
     KvGenericPickerPrivate* p = private_of(picker);
+    const bool first = !has_options(p);
     p->options = g_slist_append(p->options, option);
     if (p->toggle_button)
         gtk_widget_set_sensitive(p->toggle_button, TRUE);
+    // The no-options text goes with the first option.
+    if (first)
+        kv_generic_picker_set_current_option_index(picker, p->current_option_index);
     return static_cast<int>(g_slist_length(p->options)) - 1;
 }
 
@@ -192,6 +206,6 @@ int kv_generic_picker_set_current_option(KvGenericPicker* picker, gpointer optio
 void kv_generic_picker_set_no_options_text(KvGenericPicker* picker, const char* text)
 {
     KvGenericPickerPrivate* p = private_of(picker);
-    if (!p->options && p->label)
+    if (!has_options(p) && p->label)
         gtk_label_set_text(GTK_LABEL(p->label), text);
 }

@@ -6,12 +6,14 @@
 #include "foundation/guards.h"
 #include "gui/css.h"
 #include "gui/gui_internal.h"
+#include "gui/gui_util.h"
 
 #include <string.h>
 
 namespace {
 
 using kv::gui::internal::default_margin;
+using kv::gui::internal::long_label_width_chars;
 
 constexpr char program_version[] = "3.2.3";
 
@@ -26,6 +28,38 @@ GdkColor widened(guint32 color)
 
 constexpr GtkStateType colored_states[] = {GTK_STATE_NORMAL, GTK_STATE_ACTIVE, GTK_STATE_PRELIGHT,
                                            GTK_STATE_SELECTED, GTK_STATE_INSENSITIVE};
+
+// How a label of the user's texts keeps to the screen.
+enum class LongText { wrap, ellipsize };
+
+// Fits the label to the text it holds: a text with a line too long for the
+// screen wraps or is cut at a fixed width; any other keeps its own size.
+void fit_long_text(GtkLabel* label, LongText mode)
+{
+    const bool is_long = kv_util_get_longest_line_length(gtk_label_get_text(label)) > long_label_width_chars;
+    // As narrow as it is wide: GTK then never lays a long text out a
+    // character to a line (which takes Pango seconds), and a window shrunk
+    // to its least size still shows a readable width.
+    const int width = is_long ? long_label_width_chars : -1;
+    gtk_label_set_width_chars(label, width);
+    gtk_label_set_max_width_chars(label, width);
+    if (mode == LongText::wrap)
+        gtk_label_set_line_wrap(label, is_long);
+    else
+        gtk_label_set_ellipsize(label, is_long ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_NONE);
+}
+
+void on_long_text_label_changed(GObject* label, GParamSpec*, gpointer mode)
+{
+    fit_long_text(GTK_LABEL(label), static_cast<LongText>(GPOINTER_TO_INT(mode)));
+}
+
+void follow_long_text(GtkLabel* label, LongText mode)
+{
+    fit_long_text(label, mode);
+    g_signal_connect(label, "notify::label", G_CALLBACK(on_long_text_label_changed),
+                     GINT_TO_POINTER(static_cast<int>(mode)));
+}
 
 GtkWidget* markup_label_for_notebook(const char* markup)
 {
@@ -135,6 +169,23 @@ void kv_gui_set_label_text(GtkWidget* label, const char* text)
 void kv_gui_set_label_markup(GtkWidget* label, const char* markup)
 {
     gtk_label_set_markup(GTK_LABEL(label), markup);
+}
+
+void kv_gui_set_label_wrapping(GtkWidget* label)
+{
+    // A path broken inside a name shows no hyphen that is not there.
+    PangoAttrList* given = gtk_label_get_attributes(GTK_LABEL(label));
+    PangoAttrList* attributes = given ? pango_attr_list_copy(given) : pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    gtk_label_set_attributes(GTK_LABEL(label), attributes);
+    pango_attr_list_unref(attributes);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    follow_long_text(GTK_LABEL(label), LongText::wrap);
+}
+
+void kv_gui_set_label_ellipsizing(GtkWidget* label)
+{
+    follow_long_text(GTK_LABEL(label), LongText::ellipsize);
 }
 
 void kv_gui_set_frame_label(GtkWidget* frame, const char* text)

@@ -167,6 +167,11 @@ GtkWidget* kv_gui_add_label(GtkWidget* container, const char* text, float x_alig
 GtkWidget* kv_gui_attach_label(GtkWidget* table, guint left, guint right, guint top, guint bottom,
                                const char* text, float x_align, float y_align);
 GtkWidget* kv_gui_pack_label(GtkWidget* box, const char* text, float x_align, float y_align);
+// A label of a text of the user's that may be long (kv_gui_set_label_wrapping);
+// a text of more than `max_lines` lines scrolls, so that the window keeps to
+// the screen. Packed expanding when it scrolls, else not.
+GtkWidget* kv_gui_pack_wrapping_label(GtkWidget* box, const char* text, float x_align, float y_align,
+                                      int max_lines);
 GtkWidget* kv_gui_create_label_with_markup(const char* markup, float x_align, float y_align);
 GtkWidget* kv_gui_pack_label_with_markup(GtkWidget* box, const char* markup, float x_align, float y_align);
 // The label of an input field: its name, a colon and for a required field
@@ -277,6 +282,16 @@ const char* kv_gui_get_entry_text(GtkWidget* entry);
 void kv_gui_set_entry_text(GtkWidget* entry, const char* text);
 void kv_gui_set_label_text(GtkWidget* label, const char* text);
 void kv_gui_set_label_markup(GtkWidget* label, const char* markup);
+// For a label whose text comes from the user (a path, an object ID), which
+// may run to thousands of characters without a blank: long lines wrap, at a
+// blank where there is one and anywhere else otherwise, so the label never
+// widens its window past the screen. The text itself is kept as it is. The
+// label follows its text from then on: while its lines all fit, it keeps
+// its own size.
+void kv_gui_set_label_wrapping(GtkWidget* label);
+// The same for a label that keeps to one line: a long text is cut in the
+// middle with an ellipsis.
+void kv_gui_set_label_ellipsizing(GtkWidget* label);
 void kv_gui_set_frame_label(GtkWidget* frame, const char* text);
 // The frame's label becomes a centred label made from the markup; NULL
 // removes it.

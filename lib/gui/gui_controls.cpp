@@ -16,6 +16,7 @@ using kv::gui::internal::attached;
 using kv::gui::internal::attached_with_defaults;
 using kv::gui::internal::expand_fill;
 using kv::gui::internal::in_alignment;
+using kv::gui::internal::long_label_width_chars;
 using kv::gui::internal::shrink;
 using kv::gui::internal::with_default;
 
@@ -225,6 +226,25 @@ GtkWidget* kv_gui_attach_label(GtkWidget* table, guint left, guint right, guint 
 GtkWidget* kv_gui_pack_label(GtkWidget* box, const char* text, float x_align, float y_align)
 {
     return packed(box, kv_gui_create_label(text, x_align, y_align), FALSE);
+}
+
+GtkWidget* kv_gui_pack_wrapping_label(GtkWidget* box, const char* text, float x_align, float y_align,
+                                      int max_lines)
+{
+    GtkWidget* label = kv_gui_create_label(text, x_align, y_align);
+    kv_gui_set_label_wrapping(label);
+    if (kv_util_get_wrapped_line_count(text, long_label_width_chars) <= max_lines)
+        return packed(box, label, FALSE);
+    GtkWidget* scrolled =
+        kv_gui_pack_scrolled_window(box, -1, -1, GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC, GTK_SHADOW_NONE);
+    gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+    int line_height = 0;
+    PangoLayout* line = gtk_widget_create_pango_layout(label, "X");
+    pango_layout_get_pixel_size(line, nullptr, &line_height);
+    g_object_unref(line);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scrolled), max_lines * line_height);
+    return added(scrolled, label);
 }
 
 GtkWidget* kv_gui_create_label_with_markup(const char* markup, float x_align, float y_align)

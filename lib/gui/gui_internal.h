@@ -11,6 +11,10 @@ namespace kv::gui::internal {
 
 inline constexpr int default_margin = 8;
 
+// The widest a label of the user's texts asks to be, in characters: wider
+// than the suite's own sentences, narrower than any screen.
+inline constexpr int long_label_width_chars = 90;
+
 inline constexpr auto expand_fill = static_cast<GtkAttachOptions>(GTK_EXPAND | GTK_FILL);
 inline constexpr auto shrink = GTK_SHRINK;
 

@@ -36,6 +36,10 @@ struct MessageInfo {
 
 constexpr char message_info_key[] = "kavelstrom-message-info";
 
+// The most lines a message's text takes before it scrolls: the dialog stays
+// on screens 768 pixels high.
+constexpr int max_text_lines = 30;
+
 KvMessageTestHook test_hook = nullptr;
 gpointer test_hook_data = nullptr;
 
@@ -50,7 +54,7 @@ GtkWidget* create_dialog(const char* title, const char* icon_name, const char* t
     kv_gui_set_margins(hbox, 20, 25, 20, spacing);
     if (icon_name)
         kv_gui_pack_image_from_icon_name(kv_gui_pack_vbox(hbox, 0, 0), icon_name, GTK_ICON_SIZE_DIALOG);
-    kv_gui_pack_label(hbox, text, 0.0f, 0.0f);
+    kv_gui_pack_wrapping_label(hbox, text, 0.0f, 0.0f, max_text_lines);
     g_object_set_data_full(G_OBJECT(dialog), message_info_key,
                            new MessageInfo{kind, icon_name, text, default_answer},
                            [](gpointer info) { delete static_cast<MessageInfo*>(info); });

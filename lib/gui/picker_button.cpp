@@ -7,6 +7,8 @@ GtkWidget* kv_picker_button_add_label(GtkWidget* button, GtkWidget** box)
     *box = kv_gui_add_hbox(button, 1);
     GtkWidget* label = kv_gui_pack_label(*box, "", 0.0f, 0.5f);
     gtk_widget_set_margin_start(label, 3);
+    // The choices may be the user's IDs and names.
+    kv_gui_set_label_ellipsizing(label);
     return label;
 }
 

@@ -89,8 +89,10 @@ int kv_settings_gui_run(KvWindowStack* stack, KvWorkspace* workspace, int sectio
         if (!(section_mask & section.bit))
             continue;
         GtkWidget* frame_box = kv_gui_pack_vbox_in_frame(vbox, 0, section.title, 1);
-        kv_gui_pack_label(frame_box, section.explanation ? section.explanation : workspace->folder_path, 0.0f,
-                          0.0f);
+        GtkWidget* label = kv_gui_pack_label(
+            frame_box, section.explanation ? section.explanation : workspace->folder_path, 0.0f, 0.0f);
+        // A long folder path is cut in the middle.
+        kv_gui_set_label_ellipsizing(label);
         if (!section.button)
             continue;
         GtkWidget* row = kv_gui_pack_hbox(frame_box, 0, 1);

@@ -434,6 +434,8 @@ void kv_window_stack_show_busy_window(KvWindowStack* stack)
     kv_gui_set_box_spacing(record->inner_vbox, 15);
     kv_gui_pack_space(vbox, 280, 20);
     record->message_label = kv_gui_create_label(nullptr, 0.5f, 0.5f);
+    // A message may name an object by its ID, of any length.
+    kv_gui_set_label_ellipsizing(record->message_label);
     gtk_box_pack_start(GTK_BOX(record->inner_vbox), record->message_label, TRUE, TRUE, 0);
     kv_window_stack_set_busy_window_message(stack, nullptr);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class Setters : public kvtest::GtkTest {
@@ -99,6 +101,50 @@ TEST_F(Setters, TextsOfEntriesLabelsAndFrames)
     EXPECT_FLOAT_EQ(y_align, 0.5f);
     kv_gui_set_frame_label_markup(frame, nullptr);
     EXPECT_EQ(gtk_frame_get_label_widget(GTK_FRAME(frame)), nullptr);
+}
+
+TEST_F(Setters, LabelsOfLongTextsFollowTheirText)
+{
+    GtkWidget* wrapping = kv_gui_pack_label(box, "Saved.", 0.0f, 0.0f);
+    GtkWidget* ellipsizing = kv_gui_pack_label(box, "Saved.", 0.0f, 0.0f);
+    kv_gui_set_label_wrapping(wrapping);
+    kv_gui_set_label_ellipsizing(ellipsizing);
+    struct State {
+        bool wraps;
+        PangoEllipsizeMode ellipsis;
+        int width_chars, max_width_chars;
+        bool operator==(const State&) const = default;
+    };
+    auto state = [](GtkWidget* label) {
+        return State{gtk_label_get_line_wrap(GTK_LABEL(label)) != 0, gtk_label_get_ellipsize(GTK_LABEL(label)),
+                     gtk_label_get_width_chars(GTK_LABEL(label)), gtk_label_get_max_width_chars(GTK_LABEL(label))};
+    };
+    const State plain = {false, PANGO_ELLIPSIZE_NONE, -1, -1};
+    EXPECT_EQ(state(wrapping), plain);
+    EXPECT_EQ(state(ellipsizing), plain);
+    const std::string long_text = "Short line.\n" + std::string(91, 'x');
+    const std::string lines_that_fit = std::string(90, 'x') + "\n" + std::string(90, 'y');
+    struct Case {
+        std::string text;
+        State wrapping, ellipsizing;
+    };
+    const Case cases[] = {
+        {long_text, {true, PANGO_ELLIPSIZE_NONE, 90, 90}, {false, PANGO_ELLIPSIZE_MIDDLE, 90, 90}},
+        {lines_that_fit, plain, plain},
+        {long_text, {true, PANGO_ELLIPSIZE_NONE, 90, 90}, {false, PANGO_ELLIPSIZE_MIDDLE, 90, 90}},
+        {"", plain, plain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kv_gui_set_label_text(wrapping, c.text.c_str());
+        kv_gui_set_label_markup(ellipsizing, c.text.c_str());
+        EXPECT_EQ(state(wrapping), c.wrapping);
+        EXPECT_EQ(state(ellipsizing), c.ellipsizing);
+    }
+    // Long names break anywhere; the text stays as it is.
+    kv_gui_set_label_text(wrapping, long_text.c_str());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(wrapping)), long_text);
+    EXPECT_EQ(gtk_label_get_line_wrap_mode(GTK_LABEL(wrapping)), PANGO_WRAP_WORD_CHAR);
 }
 
 TEST_F(Setters, WidgetFrameLabelFindsTheNearestFrame)

@@ -33,6 +33,46 @@ TEST(InputFieldLabelMarkup, NameColonAndRequiredSpan)
     }
 }
 
+TEST(LongestLineLength, CountsCharactersBetweenLineFeeds)
+{
+    const struct {
+        const char* text;
+        long expected;
+    } cases[] = {
+        {nullptr, 0},
+        {"", 0},
+        {"Saved.", 6},
+        {"Failed.\n\nThe cause is here.\nOK", 18},
+        {"\n\n", 0},
+        // Characters, not bytes.
+        {"Sk\xc3\xa5p 7\n\xe2\x82\xac", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kv_util_get_longest_line_length(c.text), c.expected) << (c.text ? c.text : "NULL");
+}
+
+TEST(WrappedLineCount, BreaksEachLineAfterEveryWidthCharacters)
+{
+    const std::string long_line(25, 'x');
+    const struct {
+        const char* text;
+        long expected;
+    } cases[] = {
+        {nullptr, 1},
+        {"", 1},
+        {"Saved.", 1},
+        {"0123456789", 1},
+        {"0123456789a", 2},
+        {"Failed.\n\nCause.", 3},
+        {"a\n", 2},
+        {long_line.c_str(), 3},
+        // Characters, not bytes: ten two-byte letters fill one line.
+        {"\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5\xc3\xa5", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kv_util_get_wrapped_line_count(c.text, 10), c.expected) << (c.text ? c.text : "NULL");
+}
+
 TEST(InputFieldLabelMarkup, IsValidPangoMarkup)
 {
     for (const char* name : {"Inventory ID", "a < b & c > d", "<b>bold</b>"}) {

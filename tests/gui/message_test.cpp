@@ -255,6 +255,49 @@ TEST_F(MessageTest, IconTightensTheSpacingAndTheLeftMargin)
     }
 }
 
+TEST_F(MessageTest, LongUnbrokenTextsKeepTheMessageAndItsButtonsOnTheScreen)
+{
+    push_bottom_window();
+    const std::string path = "/" + std::string(4999, 'p');
+    const std::string id(5000, 'I');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<int(KvWindowStack*, const char*)> show;
+        std::vector<const char*> buttons;
+    };
+    const Case cases[] = {
+        {"error naming a path", "Error when creating the PDF file.\n\n" + path + "\n\nCannot open the file.",
+         [](KvWindowStack* s, const char* text) { return kv_message_show_error(s, text); }, {"Close"}},
+        {"question naming a file", "A file with that name already exists. Really overwrite?\n\n" + path.substr(0, 2000),
+         [](KvWindowStack* s, const char* text) { return kv_message_ask_yes_no_question(s, 0, 1, text); },
+         {"No", "Yes"}},
+        {"information naming an ID", "The file for " + id + " is not a compatible object file.",
+         [](KvWindowStack* s, const char* text) { return kv_message_show(s, text); }, {"OK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool checked = false;
+        kvtest::call_when_idle([&] {
+            GtkWidget* dialog = find_shown_dialog();
+            ASSERT_NE(dialog, nullptr);
+            checked = true;
+            std::vector<std::string> labels, icons;
+            collect_content(gtk_dialog_get_content_area(GTK_DIALOG(dialog)), &labels, &icons);
+            EXPECT_EQ(labels, std::vector<std::string>{c.text});
+            std::vector<GtkWidget*> buttons;
+            for (const char* label : c.buttons) {
+                buttons.push_back(find_button(dialog, label));
+                ASSERT_NE(buttons.back(), nullptr) << label;
+            }
+            EXPECT_TRUE(kvtest::window_lies_on_screen(dialog, buttons));
+            gtk_button_clicked(GTK_BUTTON(buttons[0]));
+        });
+        c.show(stack, c.text.c_str());
+        EXPECT_TRUE(checked);
+    }
+}
+
 TEST_F(MessageTest, QuestionClosedByTheWindowManagerGivesTheDefault)
 {
     push_bottom_window();

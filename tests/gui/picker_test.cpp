@@ -104,12 +104,16 @@ TEST_F(Pickers, InsensitiveWithoutOptionsAndShowsTheNoOptionsText)
     kv_generic_picker_add_separator(generic);
     EXPECT_FALSE(gtk_widget_get_sensitive(toggle_of(picker)));
 
+    EXPECT_EQ(label_of(picker), "No codesets");
+
     EXPECT_EQ(kv_generic_picker_add_option(generic, option_a), 1);
     EXPECT_TRUE(gtk_widget_get_sensitive(toggle_of(picker)));
     EXPECT_EQ(kv_generic_picker_get_current_option_index(generic), -1);
-    // Once there are options, the text no longer applies.
+    // Once there are options, the text no longer applies: nothing is chosen
+    // yet, so the label is empty.
+    EXPECT_EQ(label_of(picker), "");
     kv_generic_picker_set_no_options_text(generic, "Other");
-    EXPECT_EQ(label_of(picker), "No codesets");
+    EXPECT_EQ(label_of(picker), "");
 }
 
 TEST_F(Pickers, RelabelsForOptionsOnly)

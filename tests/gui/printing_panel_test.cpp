@@ -481,6 +481,65 @@ TEST_F(PrintWindow, PrintsTheReportOnThePrinterChosen)
     EXPECT_EQ(server.read_page_log(), "archive 1 iso_a4_210x297mm 3 color -\n");
 }
 
+TEST_F(PrintWindow, PrintersWithoutADefaultAreOfferedAndPrintOnTheOneChosen)
+{
+    kvtest::CupsServer server;
+    if (!server.reason().empty())
+        GTEST_SKIP() << "No CUPS scheduler for the test: " << server.reason();
+    ASSERT_TRUE(server.add_printer("archive"));
+    ASSERT_TRUE(server.add_printer("office"));
+    kvtest::MessageSeam messages;
+    std::vector<std::string> offered;
+    std::string shown;
+    run([&](GtkWidget* window) {
+        GtkWidget* picker = find_all(window, [](GtkWidget* w) { return KV_IS_PRINTER_PICKER(w); }).at(0);
+        // No default: nothing is chosen yet, and the picker does not claim
+        // that there are no printers.
+        EXPECT_EQ(kv_printer_picker_get_current(KV_PRINTER_PICKER(picker)), nullptr);
+        for (GtkWidget* label : find_all(picker, [](GtkWidget* w) { return GTK_IS_LABEL(w); }))
+            shown += gtk_label_get_text(GTK_LABEL(label));
+        kvtest::call_when_menu_shown([&](GtkWidget* menu) {
+            GList* items = gtk_container_get_children(GTK_CONTAINER(menu));
+            for (GList* l = items; l; l = l->next)
+                offered.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(l->data)));
+            gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu), GTK_WIDGET(g_list_last(items)->data), TRUE);
+            g_list_free(items);
+        });
+        GtkWidget* toggle = gtk_bin_get_child(GTK_BIN(picker));
+        EXPECT_TRUE(gtk_widget_get_sensitive(toggle));
+        kvtest::call_in_click(toggle, [&] { gtk_button_clicked(GTK_BUTTON(toggle)); });
+        const KvPrinter* chosen = kv_printer_picker_get_current(KV_PRINTER_PICKER(picker));
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_STREQ(chosen->name, "office");
+        click(window, "Print");
+        click(window, "Close");
+    });
+    EXPECT_EQ(shown, "");
+    EXPECT_EQ(offered, (std::vector<std::string>{"archive", "office"}));
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    expect_the_report(server.wait_for_output("office", 1));
+}
+
+TEST_F(PrintWindow, ALongObjectIdKeepsTheWindowOnTheScreen)
+{
+    const std::string id(5000, 'W');
+    g_free(object.file->id);
+    object.file->id = g_strdup(id.c_str());
+    kvtest::MessageSeam messages;
+    run(
+        [&](GtkWidget* window) {
+            // No preview: laying out such an ID on a page is not what is tested.
+            auto stack_widget = find_all(window, [](GtkWidget* w) { return GTK_IS_STACK(w); }).at(0);
+            gtk_stack_set_visible_child_name(GTK_STACK(stack_widget), "content");
+            std::vector<GtkWidget*> buttons;
+            for (const char* label : {"Print", "Create PDF", "Close"})
+                buttons.push_back(button_labelled(window, label));
+            EXPECT_TRUE(kvtest::window_lies_on_screen(window, buttons));
+            click(window, "Close");
+        },
+        1);
+}
+
 TEST_F(PrintWindow, PrintingWithoutPrinterIsRefused)
 {
     const std::string socket = dir.file("no-scheduler.sock");

@@ -150,6 +150,23 @@ TEST_F(SettingsGuiTest, WorkspaceLocationShowsTheFolderPath)
              });
 }
 
+TEST_F(SettingsGuiTest, ALongWorkspacePathKeepsTheWindowOnTheScreen)
+{
+    const std::string path = dir.path() + "/" + std::string(4000, 'd');
+    g_free(workspace.folder_path);
+    workspace.folder_path = g_strdup(path.c_str());
+    run_with([&] { return kv_settings_gui_run(stack, &workspace, 0xEF); },
+             [&](GtkWidget* window) {
+                 auto path_labels = find_all(window, [&](GtkWidget* w) {
+                     return GTK_IS_LABEL(w) && gtk_label_get_label(GTK_LABEL(w)) == path;
+                 });
+                 EXPECT_EQ(path_labels.size(), 1u);
+                 EXPECT_TRUE(kvtest::window_lies_on_screen(
+                     window, find_all(window, [](GtkWidget* w) { return GTK_IS_BUTTON(w); })));
+                 gtk_window_close(GTK_WINDOW(window));
+             });
+}
+
 TEST_F(SettingsGuiTest, TogglingOnlyRememberToolChoiceReportsItAndRewritesBothEditingValues)
 {
     // The file holds other values than memory; the editing groups are

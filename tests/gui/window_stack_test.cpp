@@ -251,6 +251,22 @@ TEST_F(WindowStackTest, BusyWindowShowsItsMessageOverTheWindowBelow)
     EXPECT_EQ(depth(), 1);
 }
 
+TEST_F(WindowStackTest, BusyWindowNamingALongIdKeepsToTheScreen)
+{
+    push_bottom_window();
+    kv_window_stack_busy_begin(stack, 1);
+    GtkWidget* busy = top()->busy_record->busy_window;
+    const std::string id(5000, 'W');
+    kv_window_stack_set_busy_window_message_utf8_printf(stack, "Creating object file for %s", id.c_str());
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(top()->busy_record->message_label)), "Creating object file for " + id);
+    EXPECT_TRUE(kvtest::window_lies_on_screen(busy));
+    // A short message after it shrinks the window back.
+    kv_window_stack_set_busy_window_message(stack, "Please wait");
+    EXPECT_TRUE(kvtest::wait_until([&] { return gtk_widget_get_allocated_width(busy) < 400; }))
+        << gtk_widget_get_allocated_width(busy);
+    kv_window_stack_busy_end(stack);
+}
+
 TEST_F(WindowStackTest, AbortLatchesUntilTheBusyPeriodEnds)
 {
     push_bottom_window();

@@ -217,6 +217,30 @@ TEST_F(FileActions, DetailsOfOneWorkspaceFile)
     });
 }
 
+TEST_F(FileActions, DetailsOfLongIdsKeepToTheScreen)
+{
+    const std::string id(5000, 'W');
+    const std::string inventory_id = "Inv " + std::string(4996, '9');
+    kvtest::write_object_file(document("A1"), id.c_str(), {inventory_id});
+    bool checked = false;
+    run([&](GtkWidget* window) {
+        GtkWidget* view = views(window).at(0);
+        ASSERT_TRUE(wait_for_rows(view, 1));
+        select_all(view);
+        call_when_window_shown("Object file details", [&](GtkWidget* details) {
+            checked = true;
+            // The texts stay whole; only their display is cut.
+            EXPECT_EQ(kvtest::label_texts(details),
+                      (Strings{"ID in file name:", "ID in object file contents:", "Inventory IDs:", "A1", id,
+                               inventory_id}));
+            EXPECT_TRUE(kvtest::window_lies_on_screen(details));
+            gtk_widget_destroy(details);
+        });
+        click(window, "Show details");
+    });
+    EXPECT_TRUE(checked);
+}
+
 }  // namespace
 
 namespace {

@@ -277,6 +277,60 @@ void call_in_click(GtkWidget* widget, std::function<void()> action)
     gdk_event_free(press);
 }
 
+testing::AssertionResult lies_on_screen(GtkWidget* widget)
+{
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    GdkWindow* window = gtk_widget_get_window(toplevel);
+    if (!window || !gtk_widget_get_mapped(widget))
+        return testing::AssertionFailure() << "not shown";
+    int origin_x = 0;
+    int origin_y = 0;
+    gdk_window_get_origin(window, &origin_x, &origin_y);
+    int x = 0;
+    int y = 0;
+    gtk_widget_translate_coordinates(widget, toplevel, 0, 0, &x, &y);
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(window), window), &area);
+    const GdkRectangle box = {origin_x + x, origin_y + y, gtk_widget_get_allocated_width(widget),
+                              gtk_widget_get_allocated_height(widget)};
+    if (box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width &&
+        box.y + box.height <= area.y + area.height)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << G_OBJECT_TYPE_NAME(widget) << " at " << box.x << "," << box.y << " size "
+                                       << box.width << "x" << box.height << " is not within the monitor at "
+                                       << area.x << "," << area.y << " size " << area.width << "x" << area.height;
+}
+
+testing::AssertionResult window_lies_on_screen(GtkWidget* window, const std::vector<GtkWidget*>& widgets)
+{
+    if (!wait_until([&] { return gtk_widget_get_mapped(window); }))
+        return testing::AssertionFailure() << "not shown";
+    GdkWindow* gdk_window = gtk_widget_get_window(window);
+    GdkRectangle area;
+    gdk_monitor_get_geometry(gdk_display_get_monitor_at_window(gdk_window_get_display(gdk_window), gdk_window),
+                             &area);
+    // A window that cannot be made small enough never fits, whatever size it
+    // has just now.
+    GtkRequisition least;
+    gtk_widget_get_preferred_size(window, &least, nullptr);
+    if (least.width > area.width || least.height > area.height)
+        return testing::AssertionFailure() << "the window needs at least " << least.width << "x" << least.height
+                                           << ", more than the monitor's " << area.width << "x" << area.height;
+    // Settled: at least its least size, and the X window as large as GTK's
+    // allocation.
+    wait_until([&] {
+        const int width = gtk_widget_get_allocated_width(window);
+        const int height = gtk_widget_get_allocated_height(window);
+        return width >= least.width && height >= least.height && gdk_window_get_width(gdk_window) == width &&
+               gdk_window_get_height(gdk_window) == height;
+    });
+    flush_events();
+    testing::AssertionResult result = lies_on_screen(window);
+    for (size_t i = 0; result && i < widgets.size(); i++)
+        result = lies_on_screen(widgets[i]);
+    return result;
+}
+
 namespace {
 
 // The popup menu on screen, or NULL.

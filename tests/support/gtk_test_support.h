@@ -108,6 +108,16 @@ GtkWidget* button_labelled(GtkWidget* root, const char* label);
 // The texts of the labels under `root` that are not button labels.
 std::vector<std::string> label_texts(GtkWidget* root);
 
+// Whether the widget, shown, lies wholly on the monitor of its window (in
+// screen coordinates); a failure says where it lies. For windows whose
+// texts come from the user: wide or tall texts must not push the window or
+// its buttons off the screen.
+testing::AssertionResult lies_on_screen(GtkWidget* widget);
+// Waits until the window is shown and has settled on its size, then checks
+// that its least size fits the monitor, and it and each of the widgets with
+// lies_on_screen.
+testing::AssertionResult window_lies_on_screen(GtkWidget* window, const std::vector<GtkWidget*>& widgets = {});
+
 // Arms the watchdog for the running test; watchdog_disarm() stops it. GtkTest does
 // both; other fixtures may call them around their own long steps.
 void watchdog_arm(const std::string& test_name, int seconds);
