@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -430,30 +432,32 @@ TEST_F(Closeup, HitRectangleIsTheAreaAndOnlyWhenAsked)
 
 TEST_F(Closeup, CloseupsReachingFarOutsideTheViewDrawNothing)
 {
-    // View pixels; at scale 100 the last one lies far out as well.
+    // View pixels, at scales 1 and 100.
     const KvRectangle areas[] = {
-        {INT32_MAX, 0, 100, 100},         {0, 0, INT32_MAX, INT32_MAX},   {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {-2000000000, 10, 2000000040, 20}, {10, 10, 2000000000, 20},       {5000000, 10, 30, 30},
-        {50000, 10, 30, 30},
+        {INT32_MAX, 0, 100, 100},          {0, 0, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {-2000000000, 10, 2000000040, 20}, {10, 10, 2000000000, 20},     {5000000, 10, 30, 30},
     };
+    std::vector<std::pair<KvRectangle, double>> cases;
     for (const KvRectangle& area : areas) {
-        for (double scale : {1.0, 100.0}) {
-            if (area.x == 50000 && scale == 1)
-                continue;
-            SCOPED_TRACE(text_of(area) + " at scale " + std::to_string(scale));
-            EXPECT_EQ(kvtest::changes_in_child(100, 100,
-                                               [&](const Canvas& canvas) {
-                                                   kvtest::CloseupPtr closeup =
-                                                       closeup_of(5, area.x, area.y, area.width, area.height);
-                                                   cairo_new_path(canvas.cr());
-                                                   kv_gfx_setup_closeup_rectangle(canvas.cr(), closeup.get(), scale,
-                                                                                  scale, 0, 0);
-                                                   cairo_fill(canvas.cr());
-                                                   draw(canvas, closeup.get(), 120, 0, 1, 0, scale, scale);
-                                                   return text_of(closeup->rectangle) + " ";
-                                               }),
-                      "0,0 0x0 none");
-        }
+        cases.push_back({area, 1});
+        cases.push_back({area, 100});
+    }
+    // Only the scale takes this one far out.
+    cases.push_back({{50000, 10, 30, 30}, 100});
+    for (const auto& [area, scale] : cases) {
+        SCOPED_TRACE(text_of(area) + " at scale " + std::to_string(scale));
+        EXPECT_EQ(kvtest::changes_in_child(100, 100,
+                                           [&](const Canvas& canvas) {
+                                               kvtest::CloseupPtr closeup =
+                                                   closeup_of(5, area.x, area.y, area.width, area.height);
+                                               cairo_new_path(canvas.cr());
+                                               kv_gfx_setup_closeup_rectangle(canvas.cr(), closeup.get(), scale,
+                                                                              scale, 0, 0);
+                                               cairo_fill(canvas.cr());
+                                               draw(canvas, closeup.get(), 120, 0, 1, 0, scale, scale);
+                                               return text_of(closeup->rectangle) + " ";
+                                           }),
+                  "0,0 0x0 none");
     }
     // One that only reaches beyond the canvas is drawn where it shows.
     kvtest::CloseupPtr wide = closeup_of(5, 60, 20, 4000000, 40);
