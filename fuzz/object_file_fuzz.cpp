@@ -3,13 +3,18 @@
 // that reads must also save, what it saves must read back and save as the
 // same bytes, and the summary reader must agree with it on the ID and the
 // latest report. Item IDs and report dates are shown as the windows show
-// them.
+// them, and every view of every report is drawn, small, by the Editor's
+// view painter, so that a drawing that hangs shows as a timeout.
 
 #include "fuzz_support.h"
 
+#include "editor/editor_session.h"
+#include "editor/view_painter.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/gfx_cairo.h"
 #include "foundation/settings.h"
+#include "model/closeup.h"
 #include "model/mark.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
@@ -17,6 +22,8 @@
 #include "model/report.h"
 #include "model/report_type.h"
 #include "model/view.h"
+
+#include <string>
 
 namespace {
 
@@ -77,6 +84,46 @@ void show(const KvObjectFile* object_file)
     }
 }
 
+// Device pixels on a side of the drawings.
+constexpr int drawing_size = 64;
+
+// Each view as the canvas draws it, stretched over the drawing, with erased
+// marks and hit rectangles; with a close-up, again with it selected.
+void draw(KvObjectFile* object_file)
+{
+    EditorSession session = {};
+    session.object_file = object_file;
+    kv::CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, drawing_size, drawing_size));
+    kv::CairoPtr cr(cairo_create(surface.get()));
+    KV_DLIST_FOR(type, object_file->report_types_head) {
+        KV_DLIST_FOR(report, type->reports_head) {
+            KV_DLIST_FOR(view_appearance, report->view_appearances_head) {
+                ViewPainterState state = {};
+                state.report_type = type;
+                state.report = report;
+                state.view_appearance = view_appearance;
+                state.show_erased_marks = 1;
+                state.store_hit_rects = 1;
+                auto draw_view = [&] {
+                    view_painter_draw_view(&session, cr.get(), &state, 0, 0, 0, 0, drawing_size, drawing_size,
+                                           drawing_size, drawing_size);
+                };
+                draw_view();
+                const KvCloseup* first = view_appearance->closeups_head->next;
+                if (first != view_appearance->closeups_tail) {
+                    state.selected_closeup_id = first->item_id;
+                    draw_view();
+                }
+            }
+        }
+    }
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+        const std::string what = std::string("Drawing the views leaves cairo failing with \"")
+            + cairo_status_to_string(cairo_status(cr.get())) + "\"";
+        kvfuzz::fault(what.c_str());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -98,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     check_summary(object_file.get());
     show(object_file.get());
+    draw(object_file.get());
     if (!kv_object_file_io_write(object_file.get(), copy_path.c_str()))
         kvfuzz::fault("An object file that was read cannot be saved");
     ObjectFilePtr copy(kv_object_file_io_read(copy_path.c_str()));

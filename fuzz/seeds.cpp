@@ -12,13 +12,18 @@
 #include "foundation/settings.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
+#include "model/figure.h"
+#include "model/mark.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
 #include "model/object_file_test_helpers.h"
+#include "model/report.h"
+#include "model/report_type.h"
 #include "model/template.h"
 #include "model/template_io.h"
 #include "model/text_sheet.h"
+#include "model/view.h"
 
 #include <cairo.h>
 #include <stdio.h>
@@ -499,6 +504,14 @@ void object_file_seeds()
     kv_util_add_report_type_from_template(views.get(), loan);
     kv_template_report_type_destroy(loan);
     add("v22-two-types.kavelstrom", written_object_file(views.get()));
+
+    // A mark whose ellipse lies far outside its view, as only a damaged
+    // file holds it: drawing leaves it out at once.
+    ObjectFilePtr far = read_object_file(kvtest::samples::views_file(21));
+    KvReport* first = far->report_types_head->next->reports_head->next;
+    KvMarkAppearance* mark = first->view_appearances_head->next->mark_appearances_head->next;
+    kv_mark_appearance_add_figure(mark, kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{1e100, 20}, {80, 80}}));
+    add("v22-far-ellipse.kavelstrom", written_object_file(far.get()));
 
     add("newer-with-message.kavelstrom", ObjectFileBytes().header(23).u8(1).string("Update to 4.0").data());
     add("too-old.kavelstrom", ObjectFileBytes().header(8).counted_string("X").data());

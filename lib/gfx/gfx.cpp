@@ -30,15 +30,22 @@ void merge_extents(KvGfxRectangle* extents, double x1, double y1, double x2, dou
     extents->height = std::max(extents->height, y2);
 }
 
-KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x,
-                                     int origin_y)
+bool is_drawable(double v)
+{
+    return std::fabs(v) <= max_device_coordinate;
+}
+
+bool closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x, int origin_y,
+                              KvRectangle* rectangle)
 {
     const int left = to_int(closeup->x * scale_x + 0.5);
     const int top = to_int(closeup->y * scale_y + 0.5);
     const int right = to_int((double(closeup->x) + closeup->width) * scale_x + 0.5);
     const int bottom = to_int((double(closeup->y) + closeup->height) * scale_y + 0.5);
-    return {to_int(double(left) - origin_x), to_int(double(top) - origin_y), to_int(double(right) - left),
-            to_int(double(bottom) - top)};
+    *rectangle = {to_int(double(left) - origin_x), to_int(double(top) - origin_y), to_int(double(right) - left),
+                  to_int(double(bottom) - top)};
+    return is_drawable(double(left) - origin_x) && is_drawable(double(top) - origin_y)
+        && is_drawable(double(right) - origin_x) && is_drawable(double(bottom) - origin_y);
 }
 
 void clear_dash(cairo_t* cr)
@@ -229,12 +236,15 @@ void kv_gfx_rounded_rectangle(cairo_t* cr, double x, double y, double width, dou
 void kv_gfx_setup_closeup_rectangle(cairo_t* cr, const KvCloseup* closeup, double scale_x, double scale_y,
                                     int origin_x, int origin_y)
 {
-    const KvRectangle r = kv::gfx::closeup_device_rectangle(closeup, scale_x, scale_y, origin_x, origin_y);
-    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    KvRectangle r;
+    if (kv::gfx::closeup_device_rectangle(closeup, scale_x, scale_y, origin_x, origin_y, &r))
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
 }
 
 void kv_gfx_draw_knob(cairo_t* cr, double x, double y, int active, KvGfxRectangle* extents)
 {
+    if (!kv::gfx::is_drawable(x) || !kv::gfx::is_drawable(y))
+        return;
     const double left = kv::gfx::to_int(x);
     const double top = kv::gfx::to_int(y);
     cairo_save(cr);

@@ -81,10 +81,10 @@ std::vector<Vec> device_points(const KvFigure* figure, const Placement& at)
 }
 
 // Damaged files may hold positions that no path can take.
-bool all_finite(const std::vector<Vec>& points)
+bool all_drawable(const std::vector<Vec>& points)
 {
     for (const Vec& point : points) {
-        if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        if (!kv::gfx::is_drawable(point.x) || !kv::gfx::is_drawable(point.y))
             return false;
     }
     return true;
@@ -309,7 +309,7 @@ int kv_gfx_draw_figure(cairo_t* cr, const KvFigure* figure, guint32 color, int d
     const bool outlined = edit_style || knobs;
     const bool known_line_type = is_known_line_type(figure->line_type);
     if (points.size() < 2 || !is_known_kind(figure->kind) || (!known_line_type && !outlined)
-        || !all_finite(points))
+        || !all_drawable(points))
         return 1;
     const double arrow_length = line_scale / 12.0;
     const double alpha = dimmed ? dimmed_alpha : 1;

@@ -17,12 +17,27 @@ constexpr double dimmed_alpha = 0.4;
 // positions come from files.
 int to_int(double v);
 
+// The largest device coordinate, position or size, that is drawn. cairo
+// keeps device coordinates in 24.8 fixed point, so its paths already come
+// out wrong beyond about 2^22, and a finite but huge arc or curve keeps it
+// busy for minutes. Every view is drawn far smaller: the Editor's canvas
+// holds at most 20000 pixels, and even a printed close-up of a large view
+// puts the view's far edge a few million pixels out at most. Larger values
+// come only from damaged files.
+constexpr double max_device_coordinate = 4194304;
+
+// Whether a device coordinate can be drawn: finite and within
+// max_device_coordinate either way. Drawing treats one that cannot like a
+// missing one.
+bool is_drawable(double v);
+
 // Merges the corner-form box (x1, y1, x2, y2) into `extents` (corner form).
 void merge_extents(KvGfxRectangle* extents, double x1, double y1, double x2, double y2);
 
-// The close-up's rectangle in whole device pixels, relative to the origin.
-KvRectangle closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x,
-                                     int origin_y);
+// The close-up's rectangle in whole device pixels, relative to the origin;
+// false when its edges cannot be drawn.
+bool closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double scale_y, int origin_x, int origin_y,
+                              KvRectangle* rectangle);
 
 // Switches the dash off.
 void clear_dash(cairo_t* cr);

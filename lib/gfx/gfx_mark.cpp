@@ -25,6 +25,7 @@
 namespace {
 
 using kv::gfx::dimmed_alpha;
+using kv::gfx::is_drawable;
 using kv::gfx::to_int;
 
 // The black border of selected labels and symbols.
@@ -60,7 +61,7 @@ constexpr Point asterisk_outline_points[] = {
 
 bool is_drawable_length(double length)
 {
-    return std::isfinite(length) && length > 0;
+    return length > 0 && is_drawable(length);
 }
 
 bool has_text(const KvLangstr* langstr)
@@ -243,7 +244,7 @@ void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, in
 {
     if (hit)
         kv_rectangle_set_empty(hit);
-    if (!text || !is_drawable_length(font_size) || !std::isfinite(x) || !std::isfinite(y))
+    if (!text || !is_drawable_length(font_size) || !is_drawable(x) || !is_drawable(y))
         return;
     kv::GStr utf8(kv_convert_latin1_to_utf8(text));
     if (!utf8)
@@ -286,10 +287,14 @@ void kv_gfx_draw_symbol(cairo_t* cr, double x, double y, gint32 symbol, int ghos
 {
     const double left = x - size / 2;
     const double top = y - size / 2;
+    if (!is_drawable_length(size) || !is_drawable(left) || !is_drawable(top)) {
+        if (hit)
+            kv_rectangle_set_empty(hit);
+        return;
+    }
     if (hit)
         *hit = covering_rectangle(left, top, size, size, ghost || selected);
-    if (!is_drawable_length(size) || !std::isfinite(left) || !std::isfinite(top) || symbol < 0
-        || symbol >= kv_gfx_symbol_get_count())
+    if (symbol < 0 || symbol >= kv_gfx_symbol_get_count())
         return;
     cairo_save(cr);
     cairo_new_path(cr);
@@ -316,7 +321,12 @@ void kv_gfx_draw_closeup(cairo_t* cr, const KvObjectFile* object_file, KvCloseup
                          double scale_x, double scale_y, int origin_x, int origin_y, double font_size,
                          int line_scale, int no_veil, int store_hit_rectangle)
 {
-    const KvRectangle area = kv::gfx::closeup_device_rectangle(closeup, scale_x, scale_y, origin_x, origin_y);
+    KvRectangle area;
+    if (!kv::gfx::closeup_device_rectangle(closeup, scale_x, scale_y, origin_x, origin_y, &area)) {
+        if (store_hit_rectangle)
+            kv_rectangle_set_empty(&closeup->rectangle);
+        return;
+    }
     const auto [left, top, width, height] = area;
 
     cairo_save(cr);
@@ -377,7 +387,8 @@ int kv_gfx_draw_mark(cairo_t* cr, const KvObjectFile* object_file, KvMarkAppeara
             mark->id_label_rectangle = rectangle;
         const bool commented =
             has_text(appearance->description) || (erased && has_text(mark->removal_comment));
-        if (!no_asterisk && commented) {
+        // A label that cannot be drawn leaves no place beside it.
+        if (!no_asterisk && commented && rectangle.width > 0) {
             const double padding = font_size / 10;
             draw_asterisk(cr, {double(rectangle.x) + rectangle.width + padding, rectangle.y + padding}, font_size,
                           background);

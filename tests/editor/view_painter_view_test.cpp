@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +159,44 @@ TEST(DrawViewGeometry, ReturnsTheScaledSidesBandAndScrolls)
     state.background_style = KV_GFX_BACKGROUND_MODE_WHITE;
     kvtest::Canvas canvas(60, 60);
     EXPECT_EQ(view_painter_draw_view(&s.session, canvas.cr(), &state, 0, 0, 100, 100, 60, 60, 200, 200), 20);
+}
+
+TEST_F(DrawView, MarksAndCloseupsFarOutsideTheViewLeaveItAsItWas)
+{
+    draw();
+    const std::vector<unsigned char> expected = canvas.snapshot();
+    auto text_of = [](const KvRectangle& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x"
+            + std::to_string(r.height);
+    };
+    for (double v : kvtest::far_away_positions) {
+        SCOPED_TRACE(v);
+        KvMark* mark = kv_mark_new();
+        mark->item_id = 5;
+        kv_view_add_mark(view_appearance->view, mark);
+        KvMarkAppearance* far = kv_mark_appearance_new(mark);
+        far->color = 0x0000FF;
+        kv_langstr_set_translation(&far->description, "en", "far away");
+        far->id_placed = 1;
+        far->x = v;
+        far->y = 20;
+        kv_mark_appearance_add_figure(far, kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{20, 20}, {v, 80}}));
+        kv_mark_appearance_add_figure(far, kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 20}, {80, -v}}));
+        kv_mark_appearance_add_texttag(far, kvtest::texttag_of("Tx", 50, v));
+        kv_view_appearance_add_mark_appearance(view_appearance, far);
+        KvCloseup* closeup = add_closeup(6, 2000000000, 10, 30, 30);
+        const kvtest::ChildRun run = kvtest::run_in_child(
+            [&] {
+                draw();
+                return canvas.changes_since(expected) + " " + text_of(mark->id_label_rectangle) + " "
+                    + text_of(closeup->rectangle);
+            },
+            kvtest::drawing_time_limit);
+        EXPECT_EQ(run.result, "none 0,0 0x0 0,0 0x0");
+        kv_closeup_destroy(closeup);
+        kv_mark_appearance_destroy(far);
+        kv_mark_destroy(mark);
+    }
 }
 
 }  // namespace

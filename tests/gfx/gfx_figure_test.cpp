@@ -10,7 +10,10 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -416,6 +419,80 @@ TEST(GfxFigure, PositionsThatCannotBeDrawnLeaveTheContextUsable)
     EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
     ASSERT_TRUE(draw(canvas, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, 80}}}));
     EXPECT_EQ(canvas.pixel(20, 50), red);
+}
+
+// What drawing the figure changes on a white canvas.
+std::string changes_by(const Figure& f, const Options& o)
+{
+    return kvtest::changes_in_child(100, 100, [&](const Canvas& canvas) {
+        return std::string(draw(canvas, f, o) ? "" : "failed, ");
+    });
+}
+
+TEST(GfxFigure, PositionsFarOutsideTheViewDrawNothingAtOnce)
+{
+    for (double v : kvtest::far_away_positions) {
+        const Figure figures[] = {
+            {.points = {{20, 20}, {v, 80}}},
+            {.points = {{20, 20}, {80, 80}, {v, v}}, .line_type = KV_GFX_LINE_TYPE_DASHED, .arrow = 1},
+            {.points = {{20, 20}, {v, 50}, {50, 80}}, .closed = 1, .pattern = 2},
+            {.kind = KV_FIGURE_KIND_POLYGON, .points = {{v, 20}, {80, 80}, {20, 80}}, .pattern = 5},
+            {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{20, 20}, {v, 80}}},
+            {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{v, -v}, {80, 80}}, .line_type = KV_GFX_LINE_TYPE_DASHED,
+             .pattern = 1},
+            {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {80, v}}, .pattern = 11},
+        };
+        for (const Figure& figure : figures) {
+            for (auto [edit_style, knobs] : {std::pair{0, 0}, {1, 1}}) {
+                SCOPED_TRACE(testing::Message() << "kind " << figure.kind << " at " << v << " edit " << edit_style);
+                EXPECT_EQ(changes_by(figure, {.edit_style = edit_style, .knobs = knobs}), "none");
+            }
+        }
+    }
+}
+
+TEST(GfxFigure, KnobsAtPositionsThatCannotBeDrawnDrawNothing)
+{
+    std::vector<double> positions(std::begin(kvtest::far_away_positions), std::end(kvtest::far_away_positions));
+    positions.push_back(NAN);
+    for (double v : positions) {
+        SCOPED_TRACE(v);
+        for (auto [x, y] : {std::pair{v, 50.0}, {50.0, v}}) {
+            EXPECT_EQ(kvtest::changes_in_child(100, 100,
+                                               [&](const Canvas& canvas) {
+                                                   KvGfxRectangle extents = empty_box;
+                                                   kv_gfx_draw_knob(canvas.cr(), x, y, 1, &extents);
+                                                   const bool kept = extents.x == empty_box.x
+                                                       && extents.y == empty_box.y
+                                                       && extents.width == empty_box.width
+                                                       && extents.height == empty_box.height;
+                                                   return std::string(kept ? "" : "extents changed, ");
+                                               }),
+                      "none");
+        }
+    }
+}
+
+TEST(GfxFigure, FiguresReachingOutsideTheViewStillDrawTheirVisiblePart)
+{
+    for (double v : {150.0, 20000.0, 1e6, 4e6}) {
+        SCOPED_TRACE(v);
+        Canvas line(100, 100);
+        ASSERT_TRUE(draw(line, {.points = {{20, 50}, {v, 50}}}));
+        EXPECT_EQ(count_in_row(line, 50, 0, 100, red), 80);
+        // An ellipse around the canvas, whose arc crosses it at the top.
+        Canvas ellipse(100, 100);
+        ASSERT_TRUE(draw(ellipse, {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{50 - v, 40}, {50 + v, 60}}}));
+        EXPECT_EQ(ellipse.pixel(50, 39), red);
+        EXPECT_EQ(ellipse.pixel(50, 40), red);
+        EXPECT_EQ(ellipse.pixel(50, 50), white);
+        Canvas rectangle(100, 100);
+        ASSERT_TRUE(draw(rectangle, {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 20}, {v, v}}, .pattern = 1},
+                         {.colour = blue}));
+        EXPECT_EQ(rectangle.pixel(20, 50), blue);
+        EXPECT_EQ(rectangle.pixel(50, 20), blue);
+        EXPECT_NE(rectangle.pixel(50, 50), white);
+    }
 }
 
 TEST(GfxFigure, PatternThatCannotExistDrawsTheFigureWithoutFill)

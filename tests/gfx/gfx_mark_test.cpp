@@ -1,6 +1,7 @@
 #include "gfx/gfx.h"
 
 #include "foundation/error.h"
+#include "gfx/gfx_symbol.h"
 #include "gfx/gfx_test_helpers.h"
 #include "model/closeup.h"
 #include "model/object_file_test_helpers.h"
@@ -8,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -241,6 +246,23 @@ TEST_F(ViewLabel, CallersStateStaysAndNothingBrokenIsDrawn)
     EXPECT_EQ(cairo_status(empty.cr()), CAIRO_STATUS_SUCCESS);
 }
 
+TEST_F(ViewLabel, LabelsFarOutsideTheViewDrawNothing)
+{
+    const Looks looks[] = {{}, {.struck = 1}, {.struck = 1, .boxed = 1}, {.halo = 1}, {.ghost = 1}, {.selected = 1}};
+    for (double v : kvtest::far_away_positions) {
+        for (const Looks& look : looks) {
+            SCOPED_TRACE(testing::Message() << v << " boxed " << look.boxed << " ghost " << look.ghost);
+            for (auto [x, y, size] : {std::tuple{v, 50.0, 20.0}, {50.0, v, 20.0}, {50.0, 50.0, std::fabs(v)}}) {
+                EXPECT_EQ(kvtest::changes_in_child(100, 100,
+                                                   [&](const Canvas& canvas) {
+                                                       return text_of(draw_text(canvas, x, y, "C", look, size)) + " ";
+                                                   }),
+                          "0,0 0x0 none");
+            }
+        }
+    }
+}
+
 TEST_F(ViewLabel, Latin1TextIsDrawn)
 {
     Canvas canvas(100, 100);
@@ -311,6 +333,27 @@ TEST(GfxDrawSymbol, UnknownSymbolsAndEmptySizesDrawNothing)
     kv_gfx_draw_symbol(canvas.cr(), NAN, 50, 4, 0, 0, 10, nullptr, nullptr);
     EXPECT_EQ(canvas.snapshot(), before);
     EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(GfxDrawSymbol, SymbolsFarOutsideTheViewDrawNothing)
+{
+    for (double v : kvtest::far_away_positions) {
+        for (auto [x, y, size] : {std::tuple{v, 50.0, 20.0}, {50.0, v, 20.0}, {50.0, 50.0, std::fabs(v)}}) {
+            for (auto [ghost, selected] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+                SCOPED_TRACE(testing::Message() << x << "," << y << " size " << size << " ghost " << ghost);
+                EXPECT_EQ(kvtest::changes_in_child(100, 100,
+                                                   [&](const Canvas& canvas) {
+                                                       KvRectangle hit{-1, -1, -1, -1};
+                                                       for (int symbol = 0; symbol < kv_gfx_symbol_get_count();
+                                                            symbol++)
+                                                           kv_gfx_draw_symbol(canvas.cr(), x, y, symbol, ghost,
+                                                                              selected, size, &hit, nullptr);
+                                                       return text_of(hit) + " ";
+                                                   }),
+                          "0,0 0x0 none");
+            }
+        }
+    }
 }
 
 // An object file with letter IDs and its records, owned by the test.
@@ -385,6 +428,44 @@ TEST_F(Closeup, HitRectangleIsTheAreaAndOnlyWhenAsked)
     // int(160.5) − 10, bottom int(30.5) − 5.
     draw(canvas, closeup.get(), 120, 0, 1, 0, 2, 0.5, 10, 5);
     EXPECT_EQ(text_of(closeup->rectangle), "30,5 120x20");
+}
+
+TEST_F(Closeup, CloseupsReachingFarOutsideTheViewDrawNothing)
+{
+    // View pixels, at scales 1 and 100.
+    const KvRectangle areas[] = {
+        {INT32_MAX, 0, 100, 100},          {0, 0, INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+        {-2000000000, 10, 2000000040, 20}, {10, 10, 2000000000, 20},     {5000000, 10, 30, 30},
+    };
+    std::vector<std::pair<KvRectangle, double>> cases;
+    for (const KvRectangle& area : areas) {
+        cases.push_back({area, 1});
+        cases.push_back({area, 100});
+    }
+    // Only the scale takes this one far out.
+    cases.push_back({{50000, 10, 30, 30}, 100});
+    for (const auto& [area, scale] : cases) {
+        SCOPED_TRACE(text_of(area) + " at scale " + std::to_string(scale));
+        EXPECT_EQ(kvtest::changes_in_child(100, 100,
+                                           [&](const Canvas& canvas) {
+                                               kvtest::CloseupPtr closeup =
+                                                   closeup_of(5, area.x, area.y, area.width, area.height);
+                                               cairo_new_path(canvas.cr());
+                                               kv_gfx_setup_closeup_rectangle(canvas.cr(), closeup.get(), scale,
+                                                                              scale, 0, 0);
+                                               cairo_fill(canvas.cr());
+                                               draw(canvas, closeup.get(), 120, 0, 1, 0, scale, scale);
+                                               return text_of(closeup->rectangle) + " ";
+                                           }),
+                  "0,0 0x0 none");
+    }
+    // One that only reaches beyond the canvas is drawn where it shows.
+    kvtest::CloseupPtr wide = closeup_of(5, 60, 20, 4000000, 40);
+    GreyCanvas canvas(100, 100);
+    draw(canvas, wide.get(), 120, 0, 1);
+    EXPECT_EQ(text_of(wide->rectangle), "60,20 4000000x40");
+    EXPECT_EQ(canvas.pixel(59, 30), black);
+    EXPECT_NEAR(int(canvas.pixel(90, 30) & 0xFF), (0x80 + 0xFF) / 2, 2);
 }
 
 TEST_F(Closeup, LabelHasAnAsteriskOnlyForACommentShown)
@@ -562,6 +643,42 @@ TEST_F(Mark, ErasedMarkShowsItsIdStruckAtTheRemovalPosition)
     EXPECT_GT(described.probe(asterisk, red).matching, 20);
 }
 
+TEST_F(Mark, ItemsFarOutsideTheViewDrawNothingAndStoreNoHitRectangles)
+{
+    for (double v : kvtest::far_away_positions) {
+        SCOPED_TRACE(v);
+        kvtest::MarkAppearancePtr far(kv_mark_appearance_new(mark.get()));
+        far->color = red;
+        kv_langstr_set_translation(&far->description, "en", "far away");
+        far->id_placed = 1;
+        far->x = v;
+        far->y = 50;
+        mark->removal_id_placed = 1;
+        mark->removal_x = 50;
+        mark->removal_y = v;
+        kv_mark_appearance_add_figure(far.get(), kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{20, 20}, {v, 80}}));
+        kv_mark_appearance_add_symboltag(far.get(), kv_symboltag_new(4, v, 50));
+        kv_mark_appearance_add_texttag(far.get(), kvtest::texttag_of("Tx", 50, v));
+        kv_mark_appearance_add_remarktag(far.get(), kvtest::remarktag_of(-v, 50, {"A1"}));
+        for (int erased : {0, 1}) {
+            EXPECT_EQ(kvtest::changes_in_child(
+                          100, 100,
+                          [&](const Canvas& canvas) {
+                              const int ok = kv_gfx_draw_mark(canvas.cr(), model.object_file.get(), far.get(), 0,
+                                                              erased, 0, 1, 1, 0, 0, font_size, 120, nullptr, 1);
+                              std::string hits;
+                              for (const KvRectangle* r :
+                                   {&mark->id_label_rectangle, &far->symboltags_head->next->rectangle,
+                                    &far->texttags_head->next->rectangle, &far->remarktags_head->next->rectangle})
+                                  hits += text_of(*r) + " ";
+                              return std::string(ok ? "" : "failed ") + hits;
+                          }),
+                      "0,0 0x0 0,0 0x0 0,0 0x0 0,0 0x0 none")
+                << "erased " << erased;
+        }
+    }
+}
+
 TEST_F(Mark, DimmedMarkDrawsAtFortyPercent)
 {
     kv_mark_appearance_add_figure(appearance.get(), kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 50}, {180, 50}}));
@@ -636,6 +753,31 @@ TEST_F(ApproximateExtents, ClipToTheViewWhenAsked)
     EXPECT_EQ(y, 0);
     EXPECT_LE(x + width, 400);
     EXPECT_LE(y + height, 400);
+}
+
+TEST_F(ApproximateExtents, LeaveOutWhatLiesFarOutsideTheView)
+{
+    double x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(kv_gfx_get_approximate_mark_extents(model.object_file.get(), view.get(), appearance.get(), 0, &x, &y,
+                                                    &width, &height));
+    std::ostringstream expected;
+    expected << x << "," << y << " " << width << "x" << height;
+    for (double v : kvtest::far_away_positions) {
+        SCOPED_TRACE(v);
+        kv_mark_appearance_add_figure(appearance.get(),
+                                      kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{50, 50}, {v, 100}}));
+        const kvtest::ChildRun run = kvtest::run_in_child(
+            [&] {
+                std::ostringstream got;
+                if (kv_gfx_get_approximate_mark_extents(model.object_file.get(), view.get(), appearance.get(), 0, &x,
+                                                        &y, &width, &height))
+                    got << x << "," << y << " " << width << "x" << height;
+                return got.str();
+            },
+            kvtest::drawing_time_limit);
+        EXPECT_EQ(run.result, expected.str());
+        kv_figure_destroy(appearance->figures_tail->prev);
+    }
 }
 
 }  // namespace

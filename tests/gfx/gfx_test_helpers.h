@@ -12,6 +12,7 @@
 #include "foundation/rectangle.h"
 #include "foundation/resources.h"
 #include "raster_probe.h"
+#include "support/test_support.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -24,6 +25,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace kvtest {
@@ -221,6 +224,32 @@ public:
         return bytes;
     }
 
+    // Where the pixels differ from a snapshot(): "none", or the box of the
+    // device pixels that changed ("x,y WxH").
+    std::string changes_since(const std::vector<unsigned char>& before) const
+    {
+        const std::vector<unsigned char> now = snapshot();
+        if (now.size() != before.size())
+            return "another size";
+        const size_t stride = cairo_image_surface_get_stride(surface_.get());
+        int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+        for (int y = 0; y < device_height(); y++) {
+            for (int x = 0; x < device_width(); x++) {
+                const size_t at = y * stride + size_t(x) * 4;
+                if (std::memcmp(&now[at], &before[at], 4) == 0)
+                    continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (right < 0)
+            return "none";
+        return std::to_string(left) + "," + std::to_string(top) + " " + std::to_string(right - left + 1) + "x"
+            + std::to_string(bottom - top + 1);
+    }
+
     // Calls f(x, y, 0xRRGGBB) for each device pixel of a rectangle, clipped
     // to the surface.
     template <class F>
@@ -269,5 +298,30 @@ private:
     kv::CairoSurfacePtr surface_;
     kv::CairoPtr cr_;
 };
+
+// Positions far outside any view, as only damaged files hold them.
+inline constexpr double far_away_positions[] = {1e50, 1e100, 1e308, -1e308};
+// Seconds a small drawing may take before it counts as hanging; each takes
+// milliseconds.
+inline constexpr unsigned drawing_time_limit = 10;
+
+// What `draw` changes on a white canvas of `width` x `height` (as
+// changes_since), after the text it returns and followed by cairo's error
+// if the context has one. Drawn in a forked child, so that a drawing that
+// hangs fails the test after `drawing_time_limit` seconds.
+inline std::string changes_in_child(int width, int height, const std::function<std::string(const Canvas&)>& draw)
+{
+    return run_in_child(
+               [&] {
+                   Canvas canvas(width, height);
+                   const std::vector<unsigned char> before = canvas.snapshot();
+                   const std::string note = draw(canvas);
+                   const cairo_status_t status = cairo_status(canvas.cr());
+                   return note + canvas.changes_since(before)
+                       + (status ? std::string(", ") + cairo_status_to_string(status) : "");
+               },
+               drawing_time_limit)
+        .result;
+}
 
 }  // namespace kvtest

@@ -121,6 +121,18 @@ struct PrintableObject {
         kv_text_sheet_add_segment(sheet, segment);
     }
 
+    // A mark of the front view whose ellipse, ID and tags lie at `v`, far
+    // outside the view when `v` is huge, as only damaged files have it.
+    KvMarkAppearance* add_far_away_mark(double v)
+    {
+        KvMarkAppearance* far = add_mark_appearance(front, add_mark(front->view, 6), nullptr, {"A1"}, v, 100);
+        far->color = 0x000000;
+        kv_mark_appearance_add_figure(far, figure_of(KV_FIGURE_KIND_ELLIPSE, {{100, 100}, {v, 200}}));
+        place_label(far, 200, v);
+        kv_mark_appearance_add_symboltag(far, kv_symboltag_new(3, -v, 100));
+        return far;
+    }
+
     // The transformer's choices for printing the report with the built-in
     // layout: comments and legends on every page.
     KvPrintoutTransformerParams params(KvSettings* settings) const

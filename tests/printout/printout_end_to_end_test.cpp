@@ -11,6 +11,7 @@
 #include "printable_object.h"
 #include "printout/printout_painter.h"
 #include "printout/printout_transformer.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,27 @@ TEST_F(EndToEnd, EnglishReport)
         EXPECT_EQ(images[page - 2].page, page);
         EXPECT_EQ(images[page - 2].type, "image");
         EXPECT_EQ(images[page - 2].encoding, "jpeg");
+    }
+}
+
+// Each view image is drawn in seconds at most.
+constexpr unsigned print_time_limit = 60;
+
+TEST_F(EndToEnd, AMarkFarOutsideTheViewLeavesTheRestToPrint)
+{
+    for (const double& v : far_away_positions) {
+        SCOPED_TRACE(v);
+        KvMarkAppearance* far = object_.add_far_away_mark(v);
+        const std::string name = "far" + std::to_string(&v - far_away_positions) + ".pdf";
+        const ChildRun run = run_in_child([&] { return "printed: " + print({"en"}, name); }, print_time_limit);
+        EXPECT_EQ(run.result, "printed: ");
+        if (file_exists(dir_.file(name))) {
+            EXPECT_EQ(pdf_info(dir_.file(name))["Pages"], "4");
+            EXPECT_EQ(pdf_images(dir_.file(name)).size(), 3u);
+        }
+        KvMark* mark = far->mark;
+        kv_mark_appearance_destroy(far);
+        kv_mark_destroy(mark);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "painter_test_helpers.h"
 #include "printable_object.h"
 #include "printout/printout_transformer_result.h"
+#include "support/test_support.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -201,6 +203,36 @@ TEST_F(ViewRenderer, FailuresOfTheRasterArePassedOn)
     EXPECT_STRNE(kv_error_get(), "");
     EXPECT_EQ(drawn.height, -1.0);
     EXPECT_EQ(canvas.probe_all().inked, 0);
+}
+
+TEST_F(ViewRenderer, MarksFarOutsideTheViewLeaveThePagesAsTheyWere)
+{
+    // The whole view and its close-up, zoomed.
+    std::vector<std::vector<unsigned char>> expected;
+    for (int config : {0, 1}) {
+        RendererPtr r = renderer();
+        expected.push_back(page(r.get(), config).snapshot());
+    }
+    for (double v : kvtest::far_away_positions) {
+        SCOPED_TRACE(v);
+        KvMarkAppearance* far = object_.add_far_away_mark(v);
+        const kvtest::ChildRun run = kvtest::run_in_child(
+            [&] {
+                RendererPtr r = renderer();
+                std::string changes;
+                for (int config : {0, 1}) {
+                    kvtest::Canvas canvas(400, 300, scale);
+                    const Drawn d = draw(canvas.cr(), r.get(), config, 20, 30, 330, 240);
+                    changes += (d.ok ? "" : "failed, ") + canvas.changes_since(expected[config]) + ";";
+                }
+                return changes;
+            },
+            kvtest::drawing_time_limit);
+        EXPECT_EQ(run.result, "none;none;");
+        KvMark* mark = far->mark;
+        kv_mark_appearance_destroy(far);
+        kv_mark_destroy(mark);
+    }
 }
 
 TEST_F(ViewRenderer, PhotographsDecodedAheadDrawTheSamePagesAndFailTheSameWay)

@@ -108,7 +108,7 @@ void write_all(int fd, const std::string& text)
 
 }  // namespace
 
-ChildRun run_in_child(const std::function<std::string()>& work)
+ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_limit_seconds)
 {
     int channel[2];
     if (pipe(channel) != 0) {
@@ -118,6 +118,9 @@ ChildRun run_in_child(const std::function<std::string()>& work)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        // The alarm's default action ends the child.
+        signal(SIGALRM, SIG_DFL);
+        alarm(time_limit_seconds);
         {
             // The peak starts again from the present size ("5" resets it).
             std::ofstream("/proc/self/clear_refs") << "5";
@@ -141,19 +144,14 @@ ChildRun run_in_child(const std::function<std::string()>& work)
     close(channel[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        ADD_FAILURE() << "the child did not finish its work";
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+            ADD_FAILURE() << "the child did not finish its work within " << time_limit_seconds << " s";
+        else
+            ADD_FAILURE() << "the child did not finish its work";
         return {};
     }
     const size_t end = text.find('\n');
     return {text.substr(end + 1), std::strtoull(text.c_str(), nullptr, 10)};
-}
-
-ChildRun run_in_child(const std::function<std::string()>& work, unsigned seconds)
-{
-    return run_in_child([&] {
-        alarm(seconds);
-        return work();
-    });
 }
 
 std::string take(char* text)

@@ -95,15 +95,14 @@ public:
 // Runs `work` in a forked child and hands back the text it returned and how
 // far the child's peak resident size rose above its size at the start, so
 // that work that may take gigabytes never grows this process. A child that
-// does not exit normally is a test failure.
+// does not exit normally is a test failure; with a time limit, so is one
+// still working after that many seconds (it is stopped), so that work that
+// may hang fails the test instead.
 struct ChildRun {
     std::string result;
     size_t peak_growth = 0;  // bytes
 };
-ChildRun run_in_child(const std::function<std::string()>& work);
-// The same for work that must never block: a child still busy after
-// `seconds` is killed, which fails the test.
-ChildRun run_in_child(const std::function<std::string()>& work, unsigned seconds);
+ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_limit_seconds = 0);
 
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
