@@ -156,7 +156,8 @@ int kv_gfx_draw_mark(cairo_t* cr, const KvObjectFile* object_file, KvMarkAppeara
                      int store_hit_rectangles);
 // The ink extents of the mark drawn at view scale with the view's own font
 // size and line scale (its longer side / 5), within the view when
-// `clip_to_view`. 0 with the error set when it cannot be measured.
+// `clip_to_view`; dashed lines count as solid ones. 0 with the error set
+// when it cannot be measured.
 int kv_gfx_get_approximate_mark_extents(const KvObjectFile* object_file, const KvView* view,
                                         KvMarkAppearance* appearance, int clip_to_view, double* x, double* y,
                                         double* width, double* height);

@@ -434,6 +434,7 @@ int kv_gfx_get_approximate_mark_extents(const KvObjectFile* object_file, const K
     kv::CairoPtr cr(kv_gfx_create_drawing_context(surface.get()));
     if (!cr)
         return 0;
+    kv::gfx::measure_without_dashes(cr.get());
     const int line_scale = std::max(view_width, view_height) / 5;
     const double font_size = kv_object_file_get_view_font_size(object_file, view_width, view_height);
     if (!kv_gfx_draw_mark(cr.get(), object_file, appearance, 0, 0, 0, 1, 1, 0, 0, font_size, line_scale, nullptr,

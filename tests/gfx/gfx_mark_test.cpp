@@ -780,4 +780,39 @@ TEST_F(ApproximateExtents, LeaveOutWhatLiesFarOutsideTheView)
     }
 }
 
+TEST_F(ApproximateExtents, MeasureDashedLinesReachingFarOutAtOnce)
+{
+    // A view of 120 x 120: line scale 24, dashes of a pixel.
+    view->sides_size = 60;
+    constexpr double v = 4e6;
+    for (int i = 0; i < 3; i++) {
+        for (KvFigure* figure : {kvtest::figure_of(KV_FIGURE_KIND_LINE, {{50, 250}, {v, 250}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_LINE, {{50, 250}, {-v / 2, v / 2}, {300, -v / 2}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{60, 60}, {v, v}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{-v / 2, 100}, {v, 300}})})
+            kv_mark_appearance_add_figure(appearance.get(), figure);
+    }
+    auto measured = [&](gint32 line_type) {
+        KV_DLIST_FOR(figure, appearance->figures_head) {
+            figure->line_type = line_type;
+        }
+        return kvtest::run_in_child(
+                   [&] {
+                       double x = 0, y = 0, width = 0, height = 0;
+                       std::ostringstream got;
+                       if (kv_gfx_get_approximate_mark_extents(model.object_file.get(), view.get(), appearance.get(),
+                                                               0, &x, &y, &width, &height))
+                           got << x << "," << y << " " << width << "x" << height;
+                       return got.str();
+                   },
+                   kvtest::drawing_time_limit)
+            .result;
+    };
+    // Dashes leave out no more than a dash at the ends of a line, well within
+    // the margin the mark window adds: they are measured as solid lines.
+    const std::string solid = measured(KV_GFX_LINE_TYPE_SOLID);
+    EXPECT_NE(solid, "");
+    EXPECT_EQ(measured(KV_GFX_LINE_TYPE_DASHED), solid);
+}
+
 }  // namespace
