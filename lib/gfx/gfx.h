@@ -115,7 +115,9 @@ void kv_gfx_draw_knob(cairo_t* cr, double x, double y, int active, KvGfxRectangl
 // out; mark IDs), halo (black letters in a white halo; close-up IDs);
 // struck draws an empty band across it; ghost draws only an outline,
 // selected white letters or box outlined in black. `hit` (or NULL) gets the
-// rectangle drawn, 3 pixels larger on each side for ghost and selected. The
+// rectangle drawn, 3 pixels larger on each side for ghost and selected; it is
+// left empty when the position or the font size cannot be drawn (a font of
+// more than 65535 device pixels is more than FreeType renders). The
 // context's state is kept.
 void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, int struck, int boxed, int halo,
                            int ghost, int selected, double font_size, int line_scale, KvRectangle* hit,

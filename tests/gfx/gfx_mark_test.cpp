@@ -263,6 +263,33 @@ TEST_F(ViewLabel, LabelsFarOutsideTheViewDrawNothing)
     }
 }
 
+TEST_F(ViewLabel, FontsLargerThanCanBeRenderedDrawNothingAndLeaveTheFontWhole)
+{
+    const Looks looks[] = {{}, {.struck = 1}, {.struck = 1, .boxed = 1}, {.halo = 1}, {.ghost = 1}, {.selected = 1}};
+    // FreeType renders glyphs up to 65535 pixels; the size counts on the
+    // device, twice the font size on a surface of scale 2.
+    for (auto [size, scale] : {std::pair{65535.5, 1.0}, {65536.0, 1.0}, {1e6, 1.0}, {32768.0, 2.0}}) {
+        for (const Looks& look : looks) {
+            SCOPED_TRACE(testing::Message() << size << " at scale " << scale << " boxed " << look.boxed << " ghost "
+                                            << look.ghost);
+            Canvas canvas(100, 100, scale);
+            const auto before = canvas.snapshot();
+            EXPECT_EQ(text_of(draw_text(canvas, 50, 50, "C", look, size)), "0,0 0x0");
+            EXPECT_EQ(canvas.snapshot(), before);
+            EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+            EXPECT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS);
+            // What follows draws, labels too.
+            EXPECT_GT(draw_text(canvas, 50, 50, "C").width, 5);
+            EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+        }
+    }
+    for (auto [size, scale] : {std::pair{65535.0, 1.0}, {32767.0, 2.0}}) {
+        Canvas canvas(100, 100, scale);
+        EXPECT_GT(draw_text(canvas, 50, 50, "C", {}, size).width, size / 2) << size;
+        EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS) << size;
+    }
+}
+
 TEST_F(ViewLabel, Latin1TextIsDrawn)
 {
     Canvas canvas(100, 100);
@@ -677,6 +704,38 @@ TEST_F(Mark, ItemsFarOutsideTheViewDrawNothingAndStoreNoHitRectangles)
                 << "erased " << erased;
         }
     }
+}
+
+TEST_F(Mark, LabelsTooLargeToRenderAreLeftOutAndWhatFollowsDraws)
+{
+    font_size = 70000;
+    kv_mark_appearance_add_figure(appearance.get(),
+                                  kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{20, 20}, {60, 60}}));
+    place_id(150, 40);
+    describe("a scratch");
+    kv_mark_appearance_add_texttag(appearance.get(), kvtest::texttag_of("Tx", 100, 80));
+    kv_mark_appearance_add_remarktag(appearance.get(), kvtest::remarktag_of(160, 80, {"A1"}));
+    kvtest::CloseupPtr closeup(kv_closeup_new());
+    closeup->x = 100;
+    closeup->y = 20;
+    closeup->width = 60;
+    closeup->height = 40;
+    Canvas canvas(200, 100);
+    ASSERT_TRUE(draw(canvas, 0, 0, 1));
+    kv_gfx_draw_closeup(canvas.cr(), model.object_file.get(), closeup.get(), 0, 1, 1, 0, 0, font_size, 120, 1, 1);
+    EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS);
+    for (const KvRectangle* r : {&mark->id_label_rectangle, &appearance->texttags_head->next->rectangle,
+                                 &appearance->remarktags_head->next->rectangle})
+        EXPECT_EQ(text_of(*r), "0,0 0x0");
+    // The figure and the close-up's frame, and nothing of labels or the
+    // asterisk.
+    EXPECT_EQ(canvas.pixel(20, 40), red);
+    EXPECT_EQ(canvas.pixel(99, 40), black);
+    EXPECT_EQ(canvas.pixel(130, 60), black);
+    EXPECT_EQ(canvas.probe(62, 0, 37, 100).inked, 0);
+    EXPECT_EQ(canvas.probe(101, 21, 58, 38).inked, 0);
+    EXPECT_EQ(canvas.probe(162, 0, 38, 100).inked, 0);
 }
 
 TEST_F(Mark, DimmedMarkDrawsAtFortyPercent)
