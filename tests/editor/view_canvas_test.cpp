@@ -11,6 +11,7 @@
 #include "model/closeup.h"
 #include "model/figure.h"
 #include "model/mark.h"
+#include "model/model_test_helpers.h"
 #include "model/object_file.h"
 #include "model/report.h"
 #include "model/report_type.h"
@@ -672,19 +673,10 @@ TEST_F(ViewCanvasTest, ViewsOfTheLargestSizeDrawTheirMarksAndCloseUpsAtEveryZoom
     appearance->id_placed = 1;
     appearance->x = 2400;
     appearance->y = 1280;
-    KvFigure* figure = kv_figure_new();
-    figure->kind = KV_FIGURE_KIND_RECTANGLE;
-    kv_figure_add_point(figure, kv_point_new(160, 160));
-    kv_figure_add_point(figure, kv_point_new(1280, 1280));
-    kv_mark_appearance_add_figure(appearance, figure);
+    kv_mark_appearance_add_figure(appearance,
+                                  kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{160, 160}, {1280, 1280}}));
     kv_view_appearance_add_mark_appearance(scene.other_appearance, appearance);
-    KvCloseup* closeup = kv_closeup_new();
-    closeup->item_id = 3;
-    closeup->x = 1600;
-    closeup->y = 320;
-    closeup->width = 1600;
-    closeup->height = 640;
-    kv_view_appearance_add_closeup(scene.other_appearance, closeup);
+    kv_view_appearance_add_closeup(scene.other_appearance, kvtest::closeup_of(3, 1600, 320, 1600, 640));
 
     show_canvas(202, 102);
     view_canvas_set_contents(canvas, scene.type, scene.second, scene.other_appearance);

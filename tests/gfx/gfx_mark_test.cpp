@@ -390,13 +390,7 @@ struct Model {
 
 kvtest::CloseupPtr closeup_of(gint32 item_id, gint32 x, gint32 y, gint32 width, gint32 height)
 {
-    kvtest::CloseupPtr closeup(kv_closeup_new());
-    closeup->item_id = item_id;
-    closeup->x = x;
-    closeup->y = y;
-    closeup->width = width;
-    closeup->height = height;
-    return closeup;
+    return kvtest::CloseupPtr(kvtest::closeup_of(item_id, x, y, width, height));
 }
 
 class Closeup : public ViewLabel {
@@ -715,11 +709,7 @@ TEST_F(Mark, LabelsTooLargeToRenderAreLeftOutAndWhatFollowsDraws)
     describe("a scratch");
     kv_mark_appearance_add_texttag(appearance.get(), kvtest::texttag_of("Tx", 100, 80));
     kv_mark_appearance_add_remarktag(appearance.get(), kvtest::remarktag_of(160, 80, {"A1"}));
-    kvtest::CloseupPtr closeup(kv_closeup_new());
-    closeup->x = 100;
-    closeup->y = 20;
-    closeup->width = 60;
-    closeup->height = 40;
+    kvtest::CloseupPtr closeup = closeup_of(4, 100, 20, 60, 40);
     Canvas canvas(200, 100);
     ASSERT_TRUE(draw(canvas, 0, 0, 1));
     kv_gfx_draw_closeup(canvas.cr(), model.object_file.get(), closeup.get(), 0, 1, 1, 0, 0, font_size, 120, 1, 1);

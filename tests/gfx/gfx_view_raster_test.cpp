@@ -84,6 +84,16 @@ struct Scene {
         return mark_appearance;
     }
 
+    // A red mark with its ID placed at (x, y).
+    KvMarkAppearance* add_mark_with_id(double x, double y)
+    {
+        KvMarkAppearance* mark_appearance = add_mark(0xFF0000);
+        mark_appearance->id_placed = 1;
+        mark_appearance->x = x;
+        mark_appearance->y = y;
+        return mark_appearance;
+    }
+
     KvCloseup* add_closeup(gint32 x, gint32 y, gint32 width, gint32 height)
     {
         KvCloseup* closeup = kv_closeup_new();
@@ -319,10 +329,7 @@ TEST(GfxViewRaster, CloseUpsFillTheBoxAndZoomTheFont)
 {
     kvtest::ViewFont font;
     Scene scene(kv_image_new(nullptr, 0, 200, 100), 0, 0, 0);
-    KvMarkAppearance* mark = scene.add_mark(0xFF0000);
-    mark->id_placed = 1;
-    mark->x = 100;
-    mark->y = 52;
+    scene.add_mark_with_id(100, 52);
     const KvCloseup* closeup = scene.add_closeup(75, 40, 50, 25);
     const Scene::Choices whole_view{.hide_closeups = 1, .mode = KV_GFX_BACKGROUND_MODE_WHITE};
     Scene::Choices zoomed = whole_view;
@@ -344,10 +351,7 @@ TEST(GfxViewRaster, CloseUpsZoomedPastWhatFontsRenderStillPrint)
 {
     kvtest::ViewFont font;
     Scene scene(kv_image_new(nullptr, 0, 6000, 6000), 0, 0, 0);
-    KvMarkAppearance* mark = scene.add_mark(0xFF0000);
-    mark->id_placed = 1;
-    mark->x = 100;
-    mark->y = 50;
+    KvMarkAppearance* mark = scene.add_mark_with_id(100, 50);
     KvFigure* line = kvtest::figure_of(KV_FIGURE_KIND_LINE, {{60, 50.5}, {140, 50.5}});
     line->line_type = KV_GFX_LINE_TYPE_DASHED;
     kv_mark_appearance_add_figure(mark, line);
