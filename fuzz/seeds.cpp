@@ -10,6 +10,7 @@
 #include "foundation/jpeg.h"
 #include "foundation/package.h"
 #include "foundation/settings.h"
+#include "gfx/gfx.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model/figure.h"
@@ -512,6 +513,19 @@ void object_file_seeds()
     KvMarkAppearance* mark = first->view_appearances_head->next->mark_appearances_head->next;
     kv_mark_appearance_add_figure(mark, kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{1e100, 20}, {80, 80}}));
     add("v22-far-ellipse.kavelstrom", written_object_file(far.get()));
+
+    // Dashed outlines reaching millions of pixels past their view: only
+    // what can be seen of them is stroked.
+    ObjectFilePtr dashed = read_object_file(kvtest::samples::views_file(21));
+    KvReport* report = dashed->report_types_head->next->reports_head->next;
+    KvMarkAppearance* dashed_mark = report->view_appearances_head->next->mark_appearances_head->next;
+    for (KvFigure* figure : {kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 20}, {3.5e6, 3e6}, {40, 60}}),
+                             kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{-3.5e6, 30}, {3.5e6, 3.5e6}}),
+                             kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{-3.5e6, 10}, {60, 70}})}) {
+        figure->line_type = KV_GFX_LINE_TYPE_DASHED;
+        kv_mark_appearance_add_figure(dashed_mark, figure);
+    }
+    add("v22-far-dashes.kavelstrom", written_object_file(dashed.get()));
 
     add("newer-with-message.kavelstrom", ObjectFileBytes().header(23).u8(1).string("Update to 4.0").data());
     add("too-old.kavelstrom", ObjectFileBytes().header(8).counted_string("X").data());

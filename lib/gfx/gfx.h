@@ -115,7 +115,9 @@ void kv_gfx_draw_knob(cairo_t* cr, double x, double y, int active, KvGfxRectangl
 // out; mark IDs), halo (black letters in a white halo; close-up IDs);
 // struck draws an empty band across it; ghost draws only an outline,
 // selected white letters or box outlined in black. `hit` (or NULL) gets the
-// rectangle drawn, 3 pixels larger on each side for ghost and selected. The
+// rectangle drawn, 3 pixels larger on each side for ghost and selected; it is
+// left empty when the position or the font size cannot be drawn (a font of
+// more than 65535 device pixels is more than FreeType renders). The
 // context's state is kept.
 void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, int struck, int boxed, int halo,
                            int ghost, int selected, double font_size, int line_scale, KvRectangle* hit,
@@ -156,7 +158,8 @@ int kv_gfx_draw_mark(cairo_t* cr, const KvObjectFile* object_file, KvMarkAppeara
                      int store_hit_rectangles);
 // The ink extents of the mark drawn at view scale with the view's own font
 // size and line scale (its longer side / 5), within the view when
-// `clip_to_view`. 0 with the error set when it cannot be measured.
+// `clip_to_view`; dashed lines count as solid ones. 0 with the error set
+// when it cannot be measured.
 int kv_gfx_get_approximate_mark_extents(const KvObjectFile* object_file, const KvView* view,
                                         KvMarkAppearance* appearance, int clip_to_view, double* x, double* y,
                                         double* width, double* height);

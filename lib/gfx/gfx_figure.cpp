@@ -15,39 +15,10 @@ namespace {
 
 using kv::gfx::dimmed_alpha;
 using kv::gfx::full_circle;
+using kv::gfx::Vec;
 
 // What edit style and knobs add to the line width.
 constexpr double border_width = 2.4;
-
-struct Vec {
-    double x;
-    double y;
-};
-
-bool operator==(Vec a, Vec b)
-{
-    return a.x == b.x && a.y == b.y;
-}
-
-Vec operator+(Vec a, Vec b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
-
-Vec operator-(Vec a, Vec b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
-
-Vec operator*(double f, Vec v)
-{
-    return {f * v.x, f * v.y};
-}
-
-double length(Vec v)
-{
-    return std::hypot(v.x, v.y);
-}
 
 // The zero vector stays zero.
 Vec unit(Vec v)
@@ -278,14 +249,14 @@ void stroke_outlined(cairo_t* cr, double width, const Arrowhead& arrowhead, doub
 {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_stroke_preserve(cr);
+    kv::gfx::stroke_preserve(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_set_line_width(cr, width - 2);
-    cairo_stroke_preserve(cr);
+    kv::gfx::stroke_preserve(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_width(cr, width - border_width);
-    cairo_stroke_preserve(cr);
+    kv::gfx::stroke_preserve(cr);
     if (!arrowhead.present)
         return;
     add_arrowhead(cr, arrowhead, arrow_length);
@@ -339,7 +310,7 @@ int kv_gfx_draw_figure(cairo_t* cr, const KvFigure* figure, guint32 color, int d
         if (outlined) {
             stroke_outlined(cr, width, arrowhead, arrow_length, extents);
         } else if (!no_line) {
-            cairo_stroke_preserve(cr);
+            kv::gfx::stroke_preserve(cr);
             if (arrowhead.present) {
                 add_arrowhead(cr, arrowhead, arrow_length);
                 merge_fill_extents(cr, extents);

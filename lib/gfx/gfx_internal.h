@@ -6,12 +6,45 @@
 
 #include <cairo.h>
 
+#include <cmath>
+
 namespace kv::gfx {
 
 // The angle of every full circle drawn.
 constexpr double full_circle = 6.2832;
 // The alpha of dimmed marks.
 constexpr double dimmed_alpha = 0.4;
+
+// A point or a direction.
+struct Vec {
+    double x;
+    double y;
+};
+
+inline bool operator==(Vec a, Vec b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+inline Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+
+inline Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+
+inline Vec operator*(double f, Vec v)
+{
+    return {f * v.x, f * v.y};
+}
+
+inline double length(Vec v)
+{
+    return std::hypot(v.x, v.y);
+}
 
 // Truncation toward zero, as int(v), kept within int (NaN gives 0): model
 // positions come from files.
@@ -41,6 +74,17 @@ bool closeup_device_rectangle(const KvCloseup* closeup, double scale_x, double s
 
 // Switches the dash off.
 void clear_dash(cairo_t* cr);
+
+// cairo_stroke_preserve for the outlines of figures. A dashed path that
+// reaches far beyond the clip is stroked only where it can be seen: cairo
+// walks every dash of a path, seen or not, and a figure of a damaged file or
+// of a strongly zoomed close-up may reach millions of pixels out.
+void stroke_preserve(cairo_t* cr);
+
+// Marks a context that only measures ink: stroke_preserve draws dashed
+// lines solid there, which reach at most a dash further, instead of having
+// cairo measure each dash.
+void measure_without_dashes(cairo_t* cr);
 
 // A fill pattern number and density level that a pattern can be made of;
 // others come only from damaged files. A negative level would blow the

@@ -64,6 +64,23 @@ bool is_drawable_length(double length)
     return length > 0 && is_drawable(length);
 }
 
+// FreeType renders glyphs of at most 65535 device pixels. Asked for more, it
+// fails: cairo leaves the context in error, leaks the scaled font and keeps
+// the font face broken for every later label.
+constexpr double max_device_font_size = 65535;
+
+// The font size in device pixels: the context's matrix and the surface's
+// device scale enlarge it, along either axis.
+double device_font_size(cairo_t* cr, double font_size)
+{
+    double xx = font_size, xy = 0, yx = 0, yy = font_size;
+    cairo_user_to_device_distance(cr, &xx, &xy);
+    cairo_user_to_device_distance(cr, &yx, &yy);
+    double scale_x = 1, scale_y = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr), &scale_x, &scale_y);
+    return std::max(std::hypot(xx * scale_x, xy * scale_y), std::hypot(yx * scale_x, yy * scale_y));
+}
+
 bool has_text(const KvLangstr* langstr)
 {
     for (const KvLangstr* node = langstr; node; node = node->next) {
@@ -244,7 +261,8 @@ void kv_gfx_draw_view_text(cairo_t* cr, double x, double y, const char* text, in
 {
     if (hit)
         kv_rectangle_set_empty(hit);
-    if (!text || !is_drawable_length(font_size) || !is_drawable(x) || !is_drawable(y))
+    if (!text || !is_drawable_length(font_size) || !is_drawable(x) || !is_drawable(y)
+        || device_font_size(cr, font_size) > max_device_font_size)
         return;
     kv::GStr utf8(kv_convert_latin1_to_utf8(text));
     if (!utf8)
@@ -434,6 +452,7 @@ int kv_gfx_get_approximate_mark_extents(const KvObjectFile* object_file, const K
     kv::CairoPtr cr(kv_gfx_create_drawing_context(surface.get()));
     if (!cr)
         return 0;
+    kv::gfx::measure_without_dashes(cr.get());
     const int line_scale = std::max(view_width, view_height) / 5;
     const double font_size = kv_object_file_get_view_font_size(object_file, view_width, view_height);
     if (!kv_gfx_draw_mark(cr.get(), object_file, appearance, 0, 0, 0, 1, 1, 0, 0, font_size, line_scale, nullptr,

@@ -7,9 +7,11 @@
 #include "foundation/error.h"
 #include "foundation/gfx_cairo.h"
 #include "foundation/rectangle.h"
+#include "gfx/gfx_test_helpers.h"
 #include "model/closeup.h"
 #include "model/figure.h"
 #include "model/mark.h"
+#include "model/model_test_helpers.h"
 #include "model/object_file.h"
 #include "model/report.h"
 #include "model/report_type.h"
@@ -655,6 +657,47 @@ TEST_F(ViewCanvasTest, ViewsOfTheLargestSizeZoomAndDraw)
         view_canvas_set_tool(canvas, nullptr);
     }
     EXPECT_GT(tool.draws, 0);
+}
+
+TEST_F(ViewCanvasTest, ViewsOfTheLargestSizeDrawTheirMarksAndCloseUpsAtEveryZoom)
+{
+    // Zoomed out from 1:1 step by step, a view of the largest size shows its
+    // labels at sizes no font renders, from millions of pixels down.
+    kvtest::ViewFont font;
+    scene.other_view->frame_size = G_MAXINT32;
+    KvMark* mark = kv_mark_new();
+    mark->item_id = 2;
+    kv_view_add_mark(scene.other_view, mark);
+    KvMarkAppearance* appearance = kv_mark_appearance_new(mark);
+    appearance->color = 0xFF0000;
+    appearance->id_placed = 1;
+    appearance->x = 2400;
+    appearance->y = 1280;
+    kv_mark_appearance_add_figure(appearance,
+                                  kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{160, 160}, {1280, 1280}}));
+    kv_view_appearance_add_mark_appearance(scene.other_appearance, appearance);
+    kv_view_appearance_add_closeup(scene.other_appearance, kvtest::closeup_of(3, 1600, 320, 1600, 640));
+
+    show_canvas(202, 102);
+    view_canvas_set_contents(canvas, scene.type, scene.second, scene.other_appearance);
+    view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_ONE_TO_ONE);
+    view_canvas_scroll(canvas, 0, 0, 1);
+    int steps = 0;
+    for (;; steps++) {
+        kv::CairoSurfacePtr picture = draw(GTK_WIDGET(canvas));
+        const double scale = values().scale;
+        ASSERT_EQ(values().scroll_x, 0) << scale;
+        ASSERT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS) << scale;
+        // Drawn after the mark and its label: the close-up's frame, left of
+        // (100, 20)-(200, 60), inside the canvas's border.
+        if (scale == 1.0 / 16) {
+            EXPECT_EQ(pixel(picture.get(), 100, 41), 0u);
+        }
+        if (!view_canvas_can_zoom(canvas, VIEW_CANVAS_ZOOM_OUT))
+            break;
+        view_canvas_zoom(canvas, VIEW_CANVAS_ZOOM_OUT);
+    }
+    EXPECT_GT(steps, 20);
 }
 
 TEST_F(ViewCanvasTest, AViewImageThatCannotBeDecodedIsReported)

@@ -49,12 +49,7 @@ public:
 
     KvCloseup* add_closeup(gint32 id, gint32 x, gint32 y, gint32 width, gint32 height)
     {
-        KvCloseup* closeup = kv_closeup_new();
-        closeup->item_id = id;
-        closeup->x = x;
-        closeup->y = y;
-        closeup->width = width;
-        closeup->height = height;
+        KvCloseup* closeup = kvtest::closeup_of(id, x, y, width, height);
         kv_view_appearance_add_closeup(view_appearance, closeup);
         return closeup;
     }

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -492,6 +495,126 @@ TEST(GfxFigure, FiguresReachingOutsideTheViewStillDrawTheirVisiblePart)
         EXPECT_EQ(rectangle.pixel(20, 50), blue);
         EXPECT_EQ(rectangle.pixel(50, 20), blue);
         EXPECT_NE(rectangle.pixel(50, 50), white);
+    }
+}
+
+TEST(GfxFigure, DashedFiguresReachingFarOutsideTheViewDrawAtOnce)
+{
+    constexpr gint32 dashed = KV_GFX_LINE_TYPE_DASHED;
+    constexpr double v = 4e6;
+    const Figure figures[] = {
+        {.points = {{20, 50}, {v, 50}}, .line_type = dashed},
+        {.points = {{20, 20}, {v, -v}, {-v, v}, {80, 80}, {v, 30}}, .line_type = dashed, .arrow = 1},
+        {.points = {{20, 20}, {v, 50}, {50, -v}}, .line_type = dashed, .closed = 1},
+        {.kind = KV_FIGURE_KIND_POLYGON, .points = {{20, 20}, {-v, 80}, {80, v}}, .line_type = dashed, .pattern = 2},
+        {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{50 - v, 40}, {50 + v, 60}}, .line_type = dashed},
+        {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{-v, -v}, {v, v}}, .line_type = dashed},
+        {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{20, 30}, {v, v}}, .line_type = dashed},
+        {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{-v, -v}, {v, v}}, .line_type = dashed},
+    };
+    // Each takes a few milliseconds at most, where walking every dash took
+    // cairo a tenth of a second.
+    const kvtest::ChildRun run = kvtest::run_in_child(
+        [&] {
+            Canvas canvas(100, 100);
+            int drawn = 0;
+            for (int i = 0; i < 10; i++) {
+                for (const Figure& figure : figures) {
+                    drawn += draw(canvas, figure);
+                    drawn += draw(canvas, figure, {.edit_style = 1});
+                }
+            }
+            return std::to_string(drawn) + " " + cairo_status_to_string(cairo_status(canvas.cr()));
+        },
+        kvtest::drawing_time_limit);
+    EXPECT_EQ(run.result, "160 no error has occurred");
+}
+
+// What cairo itself draws of a dashed figure: the figure's whole path
+// stroked at once, every dash walked.
+void stroke_whole_path(const Canvas& canvas, const Figure& f, const Options& o)
+{
+    Canvas scratch(1, 1);
+    Options kept = o;
+    kept.keep_path = 1;
+    ASSERT_TRUE(draw(scratch, f, kept));
+    kv::CairoPathPtr path(cairo_copy_path(scratch.cr()));
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path.get());
+    kv_gfx_setup_line(cr, KV_GFX_LINE_TYPE_DASHED, o.line_scale);
+    const double width = cairo_get_line_width(cr);
+    if (o.edit_style) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_line_width(cr, width + 2.4);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+        cairo_set_line_width(cr, width + 0.4);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_width(cr, width);
+    } else {
+        kv_gfx_set_transparent_color_rgb(cr, o.colour, o.dimmed ? 0.4 : 1);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// The largest difference of one colour channel between two canvases.
+int largest_difference(const Canvas& a, const Canvas& b)
+{
+    const std::vector<unsigned char> x = a.snapshot();
+    const std::vector<unsigned char> y = b.snapshot();
+    int largest = x.size() == y.size() ? 0 : 255;
+    for (size_t i = 0; i < std::min(x.size(), y.size()); i++)
+        largest = std::max(largest, std::abs(x[i] - y[i]));
+    return largest;
+}
+
+TEST(GfxFigure, DashedFiguresReachingOutsideTheViewShowTheirDashesWhereTheyWere)
+{
+    constexpr gint32 dashed = KV_GFX_LINE_TYPE_DASHED;
+    // Reaching a little past the view, past any view the Editor shows, and
+    // as far as drawing goes (at the scale below).
+    for (double v : {150.0, 30000.0, 2.9e6}) {
+        const Figure figures[] = {
+            {.points = {{20, 50}, {v, 50}}, .line_type = dashed},
+            {.points = {{v, 20}, {-0.6 * v, 60}}, .line_type = dashed},
+            {.points = {{15, 15}, {60, 20}, {v, -v}, {20, 60}, {70, 50}}, .line_type = dashed},
+            {.points = {{15, 15}, {60, 20}, {v, v / 2}, {20, 60}}, .line_type = dashed, .closed = 1},
+            {.kind = KV_FIGURE_KIND_POLYGON, .points = {{15, 15}, {60, 20}, {v, -v}, {20, 60}}, .line_type = dashed},
+            {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{15, 20}, {v, v}}, .line_type = dashed},
+            {.kind = KV_FIGURE_KIND_RECTANGLE, .points = {{-v, -v}, {60, 50}}, .line_type = dashed},
+            {.kind = KV_FIGURE_KIND_ELLIPSE, .points = {{40 - v, 30}, {40 + v, 50}}, .line_type = dashed},
+            {.kind = KV_FIGURE_KIND_ELLIPSE,
+             .points = {{-v, 50 - (v + 60) / 2}, {60, 50 + (v + 60) / 2}},
+             .line_type = dashed},
+        };
+        for (const Figure& figure : figures) {
+            for (auto [dimmed, edit_style, line_scale] :
+                 {std::tuple{0, 0, 120}, {1, 0, 120}, {0, 0, 300}, {0, 1, 120}}) {
+                // Edit style marks a polygon's first point with a knob.
+                if (edit_style && figure.kind == KV_FIGURE_KIND_POLYGON)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "figure " << &figure - figures << " reaching " << v << " dimmed "
+                                                << dimmed << " edit " << edit_style << " line scale " << line_scale);
+                const Options options{.dimmed = dimmed, .scale_x = 1.37, .scale_y = 1.37, .line_scale = line_scale,
+                                      .edit_style = edit_style};
+                Canvas canvas(120, 100);
+                ASSERT_TRUE(draw(canvas, figure, options));
+                Canvas whole(120, 100);
+                stroke_whole_path(whole, figure, options);
+                ASSERT_GT(whole.probe_all().inked, 40);
+                // Dashes end within a small part of a pixel of where they
+                // did: antialiasing may differ by a few steps of coverage.
+                if (v < 1000)
+                    EXPECT_EQ(canvas.snapshot(), whole.snapshot());
+                else
+                    EXPECT_LE(largest_difference(canvas, whole), 32);
+            }
+        }
     }
 }
 

@@ -263,6 +263,33 @@ TEST_F(ViewLabel, LabelsFarOutsideTheViewDrawNothing)
     }
 }
 
+TEST_F(ViewLabel, FontsLargerThanCanBeRenderedDrawNothingAndLeaveTheFontWhole)
+{
+    const Looks looks[] = {{}, {.struck = 1}, {.struck = 1, .boxed = 1}, {.halo = 1}, {.ghost = 1}, {.selected = 1}};
+    // FreeType renders glyphs up to 65535 pixels; the size counts on the
+    // device, twice the font size on a surface of scale 2.
+    for (auto [size, scale] : {std::pair{65535.5, 1.0}, {65536.0, 1.0}, {1e6, 1.0}, {32768.0, 2.0}}) {
+        for (const Looks& look : looks) {
+            SCOPED_TRACE(testing::Message() << size << " at scale " << scale << " boxed " << look.boxed << " ghost "
+                                            << look.ghost);
+            Canvas canvas(100, 100, scale);
+            const auto before = canvas.snapshot();
+            EXPECT_EQ(text_of(draw_text(canvas, 50, 50, "C", look, size)), "0,0 0x0");
+            EXPECT_EQ(canvas.snapshot(), before);
+            EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+            EXPECT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS);
+            // What follows draws, labels too.
+            EXPECT_GT(draw_text(canvas, 50, 50, "C").width, 5);
+            EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+        }
+    }
+    for (auto [size, scale] : {std::pair{65535.0, 1.0}, {32767.0, 2.0}}) {
+        Canvas canvas(100, 100, scale);
+        EXPECT_GT(draw_text(canvas, 50, 50, "C", {}, size).width, size / 2) << size;
+        EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS) << size;
+    }
+}
+
 TEST_F(ViewLabel, Latin1TextIsDrawn)
 {
     Canvas canvas(100, 100);
@@ -363,13 +390,7 @@ struct Model {
 
 kvtest::CloseupPtr closeup_of(gint32 item_id, gint32 x, gint32 y, gint32 width, gint32 height)
 {
-    kvtest::CloseupPtr closeup(kv_closeup_new());
-    closeup->item_id = item_id;
-    closeup->x = x;
-    closeup->y = y;
-    closeup->width = width;
-    closeup->height = height;
-    return closeup;
+    return kvtest::CloseupPtr(kvtest::closeup_of(item_id, x, y, width, height));
 }
 
 class Closeup : public ViewLabel {
@@ -679,6 +700,34 @@ TEST_F(Mark, ItemsFarOutsideTheViewDrawNothingAndStoreNoHitRectangles)
     }
 }
 
+TEST_F(Mark, LabelsTooLargeToRenderAreLeftOutAndWhatFollowsDraws)
+{
+    font_size = 70000;
+    kv_mark_appearance_add_figure(appearance.get(),
+                                  kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{20, 20}, {60, 60}}));
+    place_id(150, 40);
+    describe("a scratch");
+    kv_mark_appearance_add_texttag(appearance.get(), kvtest::texttag_of("Tx", 100, 80));
+    kv_mark_appearance_add_remarktag(appearance.get(), kvtest::remarktag_of(160, 80, {"A1"}));
+    kvtest::CloseupPtr closeup = closeup_of(4, 100, 20, 60, 40);
+    Canvas canvas(200, 100);
+    ASSERT_TRUE(draw(canvas, 0, 0, 1));
+    kv_gfx_draw_closeup(canvas.cr(), model.object_file.get(), closeup.get(), 0, 1, 1, 0, 0, font_size, 120, 1, 1);
+    EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS);
+    for (const KvRectangle* r : {&mark->id_label_rectangle, &appearance->texttags_head->next->rectangle,
+                                 &appearance->remarktags_head->next->rectangle})
+        EXPECT_EQ(text_of(*r), "0,0 0x0");
+    // The figure and the close-up's frame, and nothing of labels or the
+    // asterisk.
+    EXPECT_EQ(canvas.pixel(20, 40), red);
+    EXPECT_EQ(canvas.pixel(99, 40), black);
+    EXPECT_EQ(canvas.pixel(130, 60), black);
+    EXPECT_EQ(canvas.probe(62, 0, 37, 100).inked, 0);
+    EXPECT_EQ(canvas.probe(101, 21, 58, 38).inked, 0);
+    EXPECT_EQ(canvas.probe(162, 0, 38, 100).inked, 0);
+}
+
 TEST_F(Mark, DimmedMarkDrawsAtFortyPercent)
 {
     kv_mark_appearance_add_figure(appearance.get(), kvtest::figure_of(KV_FIGURE_KIND_LINE, {{20, 50}, {180, 50}}));
@@ -778,6 +827,41 @@ TEST_F(ApproximateExtents, LeaveOutWhatLiesFarOutsideTheView)
         EXPECT_EQ(run.result, expected.str());
         kv_figure_destroy(appearance->figures_tail->prev);
     }
+}
+
+TEST_F(ApproximateExtents, MeasureDashedLinesReachingFarOutAtOnce)
+{
+    // A view of 120 x 120: line scale 24, dashes of a pixel.
+    view->sides_size = 60;
+    constexpr double v = 4e6;
+    for (int i = 0; i < 3; i++) {
+        for (KvFigure* figure : {kvtest::figure_of(KV_FIGURE_KIND_LINE, {{50, 250}, {v, 250}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_LINE, {{50, 250}, {-v / 2, v / 2}, {300, -v / 2}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_RECTANGLE, {{60, 60}, {v, v}}),
+                                 kvtest::figure_of(KV_FIGURE_KIND_ELLIPSE, {{-v / 2, 100}, {v, 300}})})
+            kv_mark_appearance_add_figure(appearance.get(), figure);
+    }
+    auto measured = [&](gint32 line_type) {
+        KV_DLIST_FOR(figure, appearance->figures_head) {
+            figure->line_type = line_type;
+        }
+        return kvtest::run_in_child(
+                   [&] {
+                       double x = 0, y = 0, width = 0, height = 0;
+                       std::ostringstream got;
+                       if (kv_gfx_get_approximate_mark_extents(model.object_file.get(), view.get(), appearance.get(),
+                                                               0, &x, &y, &width, &height))
+                           got << x << "," << y << " " << width << "x" << height;
+                       return got.str();
+                   },
+                   kvtest::drawing_time_limit)
+            .result;
+    };
+    // Dashes leave out no more than a dash at the ends of a line, well within
+    // the margin the mark window adds: they are measured as solid lines.
+    const std::string solid = measured(KV_GFX_LINE_TYPE_SOLID);
+    EXPECT_NE(solid, "");
+    EXPECT_EQ(measured(KV_GFX_LINE_TYPE_DASHED), solid);
 }
 
 }  // namespace

@@ -84,6 +84,16 @@ struct Scene {
         return mark_appearance;
     }
 
+    // A red mark with its ID placed at (x, y).
+    KvMarkAppearance* add_mark_with_id(double x, double y)
+    {
+        KvMarkAppearance* mark_appearance = add_mark(0xFF0000);
+        mark_appearance->id_placed = 1;
+        mark_appearance->x = x;
+        mark_appearance->y = y;
+        return mark_appearance;
+    }
+
     KvCloseup* add_closeup(gint32 x, gint32 y, gint32 width, gint32 height)
     {
         KvCloseup* closeup = kv_closeup_new();
@@ -319,10 +329,7 @@ TEST(GfxViewRaster, CloseUpsFillTheBoxAndZoomTheFont)
 {
     kvtest::ViewFont font;
     Scene scene(kv_image_new(nullptr, 0, 200, 100), 0, 0, 0);
-    KvMarkAppearance* mark = scene.add_mark(0xFF0000);
-    mark->id_placed = 1;
-    mark->x = 100;
-    mark->y = 52;
+    scene.add_mark_with_id(100, 52);
     const KvCloseup* closeup = scene.add_closeup(75, 40, 50, 25);
     const Scene::Choices whole_view{.hide_closeups = 1, .mode = KV_GFX_BACKGROUND_MODE_WHITE};
     Scene::Choices zoomed = whole_view;
@@ -338,6 +345,32 @@ TEST(GfxViewRaster, CloseUpsFillTheBoxAndZoomTheFont)
     // the label.
     const double ratio = double(red_height(zoom.get())) / red_height(view.get());
     EXPECT_NEAR(ratio, 4, 0.5) << red_height(zoom.get()) << " / " << red_height(view.get());
+}
+
+TEST(GfxViewRaster, CloseUpsZoomedPastWhatFontsRenderStillPrint)
+{
+    kvtest::ViewFont font;
+    Scene scene(kv_image_new(nullptr, 0, 6000, 6000), 0, 0, 0);
+    KvMarkAppearance* mark = scene.add_mark_with_id(100, 50);
+    KvFigure* line = kvtest::figure_of(KV_FIGURE_KIND_LINE, {{60, 50.5}, {140, 50.5}});
+    line->line_type = KV_GFX_LINE_TYPE_DASHED;
+    kv_mark_appearance_add_figure(mark, line);
+    const KvCloseup* closeup = scene.add_closeup(100, 50, 1, 1);
+    Scene::Choices zoomed{.mode = KV_GFX_BACKGROUND_MODE_WHITE};
+    zoomed.closeup = closeup;
+    // 827 pixels for one of the view: the label's font would be 80,000
+    // pixels, and the line reaches 33,000 pixels out on either side.
+    ViewImagePtr raster = scene.raster(200, 200, 300, zoomed);
+    ASSERT_TRUE(raster) << kv_error_get();
+    ASSERT_EQ(raster->width, 833);
+    EXPECT_EQ(cairo_font_face_status(font.face()), CAIRO_STATUS_SUCCESS);
+    // Dashes of 12.5 pixels and gaps as long across the line, pink under
+    // the close-up's veil.
+    auto inked = [&](int x) { return channel(pixel(raster.get(), x, 416), 8) < 0xC0; };
+    int dashes = 0;
+    for (int x = 1; x < raster->width; x++)
+        dashes += !inked(x - 1) && inked(x);
+    EXPECT_NEAR(dashes, 827 / 25.0, 1);
 }
 
 TEST(GfxViewRaster, DrawsAtItsPositionInPoints)

@@ -285,6 +285,15 @@ inline KvTexttag* texttag_of(const char* text, double x, double y)
     return tag;
 }
 
+// A close-up without comment.
+inline KvCloseup* closeup_of(gint32 item_id, gint32 x, gint32 y, gint32 width, gint32 height)
+{
+    KvCloseup* closeup = kv_closeup_new();
+    *closeup = KvCloseup{.item_id = item_id, .x = x, .y = y, .width = width, .height = height, .comment = nullptr,
+                         .rectangle = {}, .prev = nullptr, .next = nullptr};
+    return closeup;
+}
+
 inline KvFigure* figure_of(gint32 kind, std::initializer_list<std::pair<double, double>> points)
 {
     KvFigure* figure = kv_figure_new();
