@@ -4,6 +4,7 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/platform.h"
 #include "gui/message.h"
 #include "model/archive.h"
 #include "model/object_file.h"
@@ -55,7 +56,9 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
             "The object file for %s was checked in, but an error occurred when creating the export file.", id.get());
         kv_message_show_error(stack, kv_error_get());
     }
-    if (!choice.keep) {
+    // With the archive at the documents folder the workspace file is the
+    // archive copy, which stays.
+    if (!choice.keep && !kv_platform_compare_file_system_paths(path.get(), archived.get())) {
         kv_fs_utils_delete_file_if_exists(path.get());
         if (kv_workspace_get_object_file_status(workspace, choice.id))
             kv_message_show_warning_utf8_printf(stack,

@@ -5,6 +5,7 @@
 #include "foundation/formats.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
+#include "foundation/platform.h"
 #include "foundation/stream.h"
 #include "model/folder_poll.h"
 #include "model/object_file.h"
@@ -186,7 +187,10 @@ char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int 
         return nullptr;
     kv::GStr target(create_path(archive, summary->id, KV_FILE_TYPE_OBJECT_FILE));
     kv::GStr backup(g_strconcat(target.get(), backup_suffix, nullptr));
-    if (!copy_keeping_backup(path, target.get(), backup.get()))
+    // A file that already is the archive copy (an archive opened at the
+    // documents folder) is not copied onto itself over its backup.
+    if (!kv_platform_compare_file_system_paths(path, target.get()) &&
+        !copy_keeping_backup(path, target.get(), backup.get()))
         return nullptr;
 
     // The copy is in the archive; what becomes of the lock does not undo it.

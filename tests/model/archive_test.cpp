@@ -294,6 +294,33 @@ TEST_F(ArchiveCheckIn, AFailedCopyLeavesTheArchiveCopyAndItsBackup)
     EXPECT_EQ(folder_entries(folder_), before);
 }
 
+TEST(ArchiveCheckInOfItself, LeavesTheFileAndItsBackupAndSetsTheLock)
+{
+    // An archive opened at the documents folder, under another spelling of
+    // its path: the file to check in is already the archive copy.
+    kvtest::TempDir dir;
+    const std::string documents = dir.file("documents");
+    std::filesystem::create_directory(documents);
+    std::filesystem::create_directory_symlink(documents, dir.file("archive"));
+    ArchivePtr archive(kv_archive_open(dir.file("archive").c_str()));
+    ASSERT_NE(archive, nullptr) << kv_error_get();
+    const std::string path = documents + "/Chair 7.kavelstrom";
+    const std::string bytes = write_object_file(path, "Chair 7");
+    write_file(path + ".bak", "older backup");
+
+    for (int unlock : {0, 1}) {
+        EXPECT_EQ(take(kv_archive_check_in_object_file(archive.get(), path.c_str(), unlock)),
+                  dir.file("archive") + "/Chair 7.kavelstrom")
+            << kv_error_get();
+        EXPECT_EQ(read_file(path), bytes) << unlock;
+        EXPECT_EQ(read_file(path + ".bak"), "older backup") << unlock;
+        EXPECT_EQ(kv_archive_get_object_file_status(archive.get(), "Chair 7"),
+                  KV_ARCHIVE_OBJECT_FILE_PRESENT | (unlock ? 0 : KV_ARCHIVE_OBJECT_FILE_LOCKED))
+            << unlock;
+    }
+    EXPECT_EQ(folder_entries(documents), (Names{"Chair 7.kavelstrom", "Chair 7.kavelstrom.bak"}));
+}
+
 // Hostile object IDs
 
 class HostileIds : public Archive, public testing::WithParamInterface<const char*> {};

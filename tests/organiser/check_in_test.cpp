@@ -126,6 +126,22 @@ TEST_F(CheckInTest, NotKeepingDeletesTheWorkspaceCopyUnlocksAndKeepsTheBackup)
     EXPECT_FALSE(file_exists(workspace_path("A-1")));
 }
 
+TEST_F(CheckInTest, AnArchiveAtTheDocumentsFolderKeepsTheFileCheckedIn)
+{
+    // The archive is the workspace's own documents folder: the workspace
+    // file is the archive copy, which must not be deleted.
+    kv_archive_close(archive);
+    archive = kv_archive_open(workspace->documents_folder_path);
+    ASSERT_NE(archive, nullptr) << kv_error_get();
+    const std::string bytes = kvtest::write_object_file(workspace_path("A-1"), "A-1");
+    kvtest::write_file(lock_path("A-1"), "locked");
+    check_in("A-1", 0, 0);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages[0].text;
+    EXPECT_EQ(read_file(workspace_path("A-1")), bytes);
+    EXPECT_FALSE(file_exists(lock_path("A-1")));
+    EXPECT_FALSE(file_exists(workspace_path("A-1") + ".bak"));
+}
+
 TEST_F(CheckInTest, ExportFileIsWrittenOnlyWhenAskedAndAFolderIsSet)
 {
     kvtest::TempDir exports;
