@@ -75,13 +75,20 @@ FILE* kv_platform_create_temp_file(void)
     return open_stream_on_temp_fd(named);
 }
 
-FILE* kv_platform_create_temp_file_near(const char* path)
+FILE* kv_platform_create_temp_file_near(const char* path, guint64 size)
 {
     kv::GStr folder(g_path_get_dirname(path));
     for (const char* candidate : {static_cast<const char*>(folder.get()), g_get_user_cache_dir()}) {
         kv::Fd fd(open(candidate, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-        if (fd.get() >= 0)
-            return open_stream_on_temp_fd(fd);
+        if (fd.get() < 0)
+            continue;
+        // A full disk takes the unnamed file but not its bytes: reserve
+        // them, and go on to the next folder when there is no room.
+        if (size > 0 && size <= G_MAXINT64 &&
+            fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+            (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            continue;
+        return open_stream_on_temp_fd(fd);
     }
     return kv_platform_create_temp_file();
 }

@@ -16,8 +16,9 @@ struct KvWindowStack;
 FILE* kv_platform_create_temp_file(void);
 // The same, made where copying into it is cheapest: an unnamed file in the
 // folder of `path` (the same file system), else in the user's cache folder
-// (on disk, where the temp folder may be in memory), else as above.
-FILE* kv_platform_create_temp_file_near(const char* path);
+// (on disk, where the temp folder may be in memory), else as above. A folder
+// whose file system has no room for `size` bytes is passed over.
+FILE* kv_platform_create_temp_file_near(const char* path, guint64 size);
 // The suite's private per-user temp folder, created when missing; refused
 // when it is not a folder of this user that only this user may use.
 // "Couldn't get system temp path."

@@ -526,7 +526,7 @@ private:
             in_.fail_broken();
             return nullptr;
         }
-        kv::FilePtr file(path_ ? kv_platform_create_temp_file_near(path_) : kv_platform_create_temp_file());
+        kv::FilePtr file(path_ ? kv_platform_create_temp_file_near(path_, length) : kv_platform_create_temp_file());
         if (!file) {
             kv_error_append("I/O error creating temp file for image.");
             in_.fail();

@@ -5,6 +5,7 @@
 #include "model/object_file_io.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "foundation/image.h"
 #include "model/closeup.h"
 #include "model/codeset.h"
@@ -22,6 +23,10 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -490,6 +495,55 @@ TEST_F(ObjectFileIo, PhotographsAreCopiedBesideTheFileElseIntoTheCacheElseIntoTh
         // Unnamed: nothing is left in the folder but the object file.
         EXPECT_EQ(kvtest::folder_entries(folder), (std::vector<std::string>{"vase.kavelstrom"}));
     }
+}
+
+TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
+{
+    const std::string bytes = documented_file().data();
+    ObjectFilePtr whole = read_bytes(bytes);
+    ASSERT_NE(whole, nullptr) << kv_error_get();
+    ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
+    const std::string cache = std::filesystem::canonical(g_get_user_cache_dir());
+    const std::string full = dir_.file("full");
+    ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+
+    // In a child with mounts of its own: a small file system that the
+    // object file and a filler fill up.
+    const kvtest::ChildRun run = kvtest::run_in_child(
+        [&]() -> std::string {
+            const std::string size = "size=" + std::to_string(bytes.size() + 65536);
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", full.c_str(), "tmpfs", 0, size.c_str()) != 0)
+                return std::string("cannot mount a file system: ") + g_strerror(errno);
+            const std::string file = full + "/vase.kavelstrom";
+            kvtest::write_file(file, bytes);
+            kv::Fd filler(open((full + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            const std::string block(4096, 'f');
+            while (write(filler.get(), block.data(), block.size()) > 0) {
+            }
+            if (errno != ENOSPC)
+                return std::string("filling: ") + g_strerror(errno);
+
+            kv_error_clear();
+            ObjectFilePtr read(kv_object_file_io_read(file.c_str()));
+            if (!read)
+                return kv_error_get();
+            std::string result;
+            for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
+                KvImage* image = kv_object_file_get_image(read.get(), i);
+                result += folder_of_open_file(image->file) == cache ? "cache " : "elsewhere ";
+                result += kvtest::image_bytes(image) == kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))
+                              ? "same\n"
+                              : "different\n";
+            }
+            return result;
+        },
+        60);
+    std::string expected;
+    for (int i = 0; i < kv::dlist::count(whole->images_head); ++i)
+        expected += "cache same\n";
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(run.result, expected);
 }
 
 struct BrokenCase {
