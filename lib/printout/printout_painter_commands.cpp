@@ -55,10 +55,23 @@ void free_list(KvPrintoutPainterCommandList& list)
     kv::dlist::free_list(list.head, list.tail, kv_printout_painter_command_destroy);
 }
 
-void parse_into(KvPrintoutPainterCommandList& list, xmlDoc* document, xmlNode* element)
+// Command lists inside command lists. Parsing and painting go one level
+// deeper on the stack, and painting one surface deeper, per level; a
+// stylesheet can nest without end.
+constexpr int max_nesting = 100;
+thread_local int nesting = 0;
+
+int parse_into(KvPrintoutPainterCommandList& list, xmlDoc* document, xmlNode* element)
 {
+    if (nesting > max_nesting) {
+        kv_error_set("Commands nested too deeply.");
+        return 0;
+    }
+    ++nesting;
     for (xmlNode* node = element->children; node; node = node->next)
         kv::dlist::append(list.tail, kv_printout_painter_command_parse(document, node));
+    --nesting;
+    return 1;
 }
 
 int read_trim_top_margin(int* value, xmlNode* node, int fallback)
@@ -121,8 +134,7 @@ int parse_box(xmlDoc* document, xmlNode* node, Command* command)
         !read_alignment(&box.alignment, node) ||
         !read_block_margins(&box.float_margin, &box.bottom_margin, node))
         return 0;
-    parse_into(box.children, document, node);
-    return 1;
+    return parse_into(box.children, document, node);
 }
 
 int parse_define_color(xmlDoc*, xmlNode* node, Command* command)
@@ -184,8 +196,7 @@ int parse_keep_with_next(xmlDoc* document, xmlNode* node, Command* command)
     KvPrintoutPainterKeepWithNextCommand& keep = command->keep_with_next;
     if (!read_trim_top_margin(&keep.trim_top_margin, node, 1))
         return 0;
-    parse_into(keep.children, document, node);
-    return 1;
+    return parse_into(keep.children, document, node);
 }
 
 int parse_load_font_file(xmlDoc*, xmlNode* node, Command* command)
@@ -257,8 +268,7 @@ int parse_multi_column_list(xmlDoc* document, xmlNode* node, Command* command)
 
 int parse_on_every_page(xmlDoc* document, xmlNode* node, Command* command)
 {
-    parse_into(command->on_every_page.children, document, node);
-    return 1;
+    return parse_into(command->on_every_page.children, document, node);
 }
 
 int parse_page_margins(xmlDoc*, xmlNode* node, Command* command)
@@ -291,11 +301,8 @@ int parse_squeeze(xmlDoc* document, xmlNode* node, Command* command)
         !kv_xml_get_distinct_child_node(&draw, node, "draw") ||
         !kv_xml_get_distinct_child_node(&reserve, node, "reserve-room-for"))
         return 0;
-    if (draw)
-        parse_into(squeeze.draw, document, draw);
-    if (reserve)
-        parse_into(squeeze.reserve_room_for, document, reserve);
-    return 1;
+    return (!draw || parse_into(squeeze.draw, document, draw)) &&
+           (!reserve || parse_into(squeeze.reserve_room_for, document, reserve));
 }
 
 // Table content. Each part is linked into its parent before it is read, so

@@ -163,13 +163,9 @@ struct PaintOptions {
     zip_t* layout_archive = nullptr;  // taken by the parameters
 };
 
-// Parameters holding the document `xml`; NULL document when it does not
-// parse (the test then fails).
-inline ParamsPtr painter_params(std::string_view xml, const PaintOptions& options = {})
+// Parameters holding `document`, which they take.
+inline ParamsPtr painter_params_for_document(xmlDoc* document, const PaintOptions& options = {})
 {
-    xmlDoc* document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "commands.xml", nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOENT);
-    EXPECT_NE(document, nullptr) << "the command document does not parse";
     KvPrintoutViewRenderer* renderer = kv_printout_view_renderer_new(nullptr, nullptr, nullptr, 0, 0, 0, 0);
     for (int i = 0; i < options.view_images; ++i)
         kv_printout_view_renderer_add_config(renderer, kv_printout_view_renderer_config_new(nullptr, nullptr, 0));
@@ -178,6 +174,16 @@ inline ParamsPtr painter_params(std::string_view xml, const PaintOptions& option
     return ParamsPtr(kv_printout_painter_params_new(options.workspace_fonts_folder,
                                                     options.paper < 0 ? kv_printout_paper_get_default() : options.paper,
                                                     options.orientation, 300, 300, result));
+}
+
+// Parameters holding the document `xml`; NULL document when it does not
+// parse (the test then fails).
+inline ParamsPtr painter_params(std::string_view xml, const PaintOptions& options = {})
+{
+    xmlDoc* document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "commands.xml", nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOENT);
+    EXPECT_NE(document, nullptr) << "the command document does not parse";
+    return painter_params_for_document(document, options);
 }
 
 struct Preview {
@@ -192,15 +198,19 @@ struct Preview {
     }
 };
 
-inline Preview preview(std::string_view xml, const PaintOptions& options = {})
+inline Preview preview(ParamsPtr params)
 {
-    ParamsPtr params = painter_params(xml, options);
     kv_error_clear();
     Preview result;
     result.images.reset(kv_printout_painter_create_preview_images(params.get()));
     if (!result.images)
         result.error = kv_error_get();
     return result;
+}
+
+inline Preview preview(std::string_view xml, const PaintOptions& options = {})
+{
+    return preview(painter_params(xml, options));
 }
 
 // The pixel (x, y) of an RGB24 page as 0xRRGGBB.
@@ -389,7 +399,10 @@ protected:
 
     std::string pdf(std::string_view xml, const PaintOptions& options = {}, const std::string& name = "out.pdf")
     {
-        ParamsPtr params = painter_params(xml, options);
+        return pdf(painter_params(xml, options), name);
+    }
+    std::string pdf(ParamsPtr params, const std::string& name = "out.pdf")
+    {
         path_ = dir_.file(name);
         kv_error_clear();
         if (!kv_printout_painter_create_pdf_file(path_.c_str(), params.get()))

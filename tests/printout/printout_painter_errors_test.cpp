@@ -96,6 +96,46 @@ TEST_F(PainterErrors, FailuresInsideABoxNameTheInnerCommand)
     EXPECT_EQ(pdf_text(path_), "Inside\nAfter\n");
 }
 
+// Paragraphs "Before" and "After" around `depth` boxes nested in one
+// another, the innermost holding "Deep". Built in the tree, as a
+// stylesheet's result is, so no parser's depth limit applies.
+ParamsPtr nested_boxes(int depth)
+{
+    const std::string xml = report(paragraph("Before") + "<box/>" + paragraph("After"));
+    xmlDoc* document = xmlReadMemory(xml.data(), int(xml.size()), "commands.xml", nullptr, XML_PARSE_NONET);
+    xmlNode* box = xmlDocGetRootElement(document)->children;
+    while (!xmlStrEqual(box->name, BAD_CAST "commands"))
+        box = box->next;
+    box = box->children;
+    while (!xmlStrEqual(box->name, BAD_CAST "box"))
+        box = box->next;
+    for (int i = 1; i < depth; ++i)
+        box = xmlNewChild(box, nullptr, BAD_CAST "box", nullptr);
+    xmlNode* deep = xmlNewChild(box, nullptr, BAD_CAST "paragraph", BAD_CAST "Deep");
+    xmlNewProp(deep, BAD_CAST "font", BAD_CAST "regular text");
+    return painter_params_for_document(document);
+}
+
+TEST_F(PainterErrors, CommandsNestedTooDeeplyAreRefusedAndTheRestIsPainted)
+{
+    const std::string too_deep = "Layout error for command: box\n\nCommands nested too deeply.";
+    struct Case {
+        int depth;
+        std::string error;
+        std::string text;
+    } const cases[] = {
+        {100, "", "Before\nDeep\nAfter\n"},
+        {101, too_deep, "Before\nAfter\n"},
+        {20000, too_deep, "Before\nAfter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        EXPECT_EQ(pdf(nested_boxes(c.depth)), c.error);
+        EXPECT_EQ(pdf_text(path_), c.text);
+        EXPECT_EQ(preview(nested_boxes(c.depth)).error, c.error);
+    }
+}
+
 std::string row(const std::string& header, const std::string& field)
 {
     return "<row><cell><text-field font=\"row header\">" + header + "</text-field></cell><cell>" + field +
