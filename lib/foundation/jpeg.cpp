@@ -115,6 +115,34 @@ void init_source_manager(Source* source, KvInputStream* stream)
     source->started = false;
 }
 
+// Every scan is a pass over the whole image; libjpeg-turbo's own tools stop
+// at this many.
+constexpr int max_scans = 500;
+
+void limit_scans(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor || reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= max_scans)
+        return;
+    kv_error_set_utf8_printf("JPEG failure: Progressive JPEG image has more than %d scans", max_scans);
+    longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// An image in several scans is held whole as coefficients while it is read.
+guint64 coefficient_bytes(j_decompress_ptr cinfo)
+{
+    if (!jpeg_has_multiple_scans(cinfo))
+        return 0;
+    guint64 total = 0;
+    for (int i = 0; i < cinfo->num_components; ++i) {
+        const jpeg_component_info& component = cinfo->comp_info[i];
+        const guint64 h = guint64(component.h_samp_factor);
+        const guint64 v = guint64(component.v_samp_factor);
+        total += (component.width_in_blocks + h - 1) / h * h * ((component.height_in_blocks + v - 1) / v * v) *
+                 sizeof(JBLOCK);
+    }
+    return total;
+}
+
 struct DecodeJob {
     KvInputStream* stream;
     bool dimensions_only;
@@ -130,6 +158,7 @@ int run_decode(DecodeJob* job)
     jpeg_decompress_struct cinfo{};
     ErrorManager errors;
     Source source;
+    jpeg_progress_mgr progress{};
     init_error_manager(&errors);
     cinfo.err = &errors.base;
     if (setjmp(errors.jump)) {
@@ -137,6 +166,8 @@ int run_decode(DecodeJob* job)
         return 0;
     }
     jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = limit_scans;
+    cinfo.progress = &progress;
     init_source_manager(&source, job->stream);
     cinfo.src = &source.base;
     jpeg_read_header(&cinfo, TRUE);
@@ -151,6 +182,12 @@ int run_decode(DecodeJob* job)
     if (job->dimensions_only) {
         jpeg_destroy_decompress(&cinfo);
         return 1;
+    }
+    if (kv_pixelbuf_calculate_size(job->width, job->height) + coefficient_bytes(&cinfo) >
+        kv_pixelbuf_get_memory_cap()) {
+        kv_error_set_out_of_memory();
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
     }
     // Every scanline is written before a decode succeeds.
     job->pixels = kv_pixelbuf_try_alloc_uncleared(job->width, job->height);

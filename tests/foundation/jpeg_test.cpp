@@ -342,6 +342,102 @@ TEST(JpegDecoder, ImagesBeyondThePixelBufferCapFailAsOutOfMemory)
     EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nThe program has run out of memory.");
 }
 
+// A 64x64 colour JPEG in libjpeg's standard progression (its chroma
+// halved both ways), made by libjpeg directly.
+std::string progressive_colour_jpeg()
+{
+    const int side = 64;
+    std::vector<guint8> samples(size_t(side) * side * 3, 0x80);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&cinfo, &out, &length);
+    cinfo.image_width = side;
+    cinfo.image_height = side;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = samples.data() + size_t(cinfo.next_scanline) * side * 3;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(out), length);
+    free(out);
+    return bytes;
+}
+
+// Images in several scans are read whole as coefficients before the pixels
+// are made: both count against the cap.
+TEST(JpegDecoder, ProgressiveImagesCountTheirCoefficientsAgainstTheCap)
+{
+    const std::string bytes = progressive_colour_jpeg();
+    // 64x64 pixels of 4 bytes; 8x8 luminance and twice 4x4 chrominance
+    // blocks of 128 bytes.
+    const guint64 needed = 64 * 64 * 4 + (8 * 8 + 2 * 4 * 4) * 128;
+    for (guint64 cap : {needed, needed - 1}) {
+        SCOPED_TRACE(cap);
+        kvtest::PixelCapScope scope(cap);
+        gint32 w = 0;
+        gint32 h = 0;
+        Pixels pixels(kv_jpeg_decompress_from_memory(bytes.data(), bytes.size(), &w, &h));
+        if (cap == needed) {
+            ASSERT_TRUE(pixels) << kv_error_get();
+            EXPECT_TRUE(near_rgb(pixels.get()[64 * 32 + 32], {0x80, 0x80, 0x80}, 3));
+            continue;
+        }
+        EXPECT_FALSE(pixels);
+        EXPECT_TRUE(kv_error_did_run_out_of_memory());
+        EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nThe program has run out of memory.");
+    }
+}
+
+// An 8x8 grey progressive JPEG of `scans` DC scans, all but the first
+// without data.
+std::string grey_jpeg_of_scans(int scans)
+{
+    auto segment = [](guint8 marker, const std::string& payload) {
+        const size_t length = payload.size() + 2;
+        return std::string{'\xFF', char(marker), char(length >> 8), char(length & 0xFF)} + payload;
+    };
+    std::string bytes("\xFF\xD8", 2);
+    bytes += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
+    bytes += segment(0xC2, std::string("\x08\x00\x08\x00\x08\x01\x01\x11\x00", 9));
+    bytes += segment(0xC4, std::string(1, '\0') + '\x01' + std::string(15, '\0') + '\0');
+    const std::string scan = segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6));
+    bytes += scan + std::string(16, '\0');
+    for (int i = 1; i < scans; ++i)
+        bytes += scan;
+    return bytes + "\xFF\xD9";
+}
+
+// Each scan is a pass over the whole image: a small file of many scans
+// would take minutes.
+TEST(JpegDecoder, ProgressiveImagesOfMoreThan500ScansFail)
+{
+    for (int scans : {500, 501, 20000}) {
+        SCOPED_TRACE(scans);
+        const std::string bytes = grey_jpeg_of_scans(scans);
+        gint32 w = 0;
+        gint32 h = 0;
+        Pixels pixels(kv_jpeg_decompress_from_memory(bytes.data(), bytes.size(), &w, &h));
+        if (scans == 500) {
+            ASSERT_TRUE(pixels) << kv_error_get();
+            EXPECT_EQ(w, 8);
+            continue;
+        }
+        EXPECT_FALSE(pixels);
+        EXPECT_STREQ(kv_error_get(),
+                     "Failed decompressing JPEG image.\n\nJPEG failure: Progressive JPEG image has more than 500 scans");
+    }
+}
+
 TEST(JpegDecoder, ReadsFromAFilesCurrentPosition)
 {
     kvtest::TempDir dir;
