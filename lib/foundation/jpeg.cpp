@@ -132,13 +132,12 @@ guint64 coefficient_bytes(j_decompress_ptr cinfo)
 {
     if (!jpeg_has_multiple_scans(cinfo))
         return 0;
+    auto round_up = [](guint64 blocks, int factor) { return (blocks + factor - 1) / factor * factor; };
     guint64 total = 0;
     for (int i = 0; i < cinfo->num_components; ++i) {
         const jpeg_component_info& component = cinfo->comp_info[i];
-        const guint64 h = guint64(component.h_samp_factor);
-        const guint64 v = guint64(component.v_samp_factor);
-        total += (component.width_in_blocks + h - 1) / h * h * ((component.height_in_blocks + v - 1) / v * v) *
-                 sizeof(JBLOCK);
+        total += round_up(component.width_in_blocks, component.h_samp_factor) *
+                 round_up(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
     }
     return total;
 }

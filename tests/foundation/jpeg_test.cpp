@@ -168,9 +168,11 @@ TEST(JpegDecoder, TruncatedDataStillDecodes)
     }
 }
 
-// A one-component JPEG made by libjpeg directly (its default error
-// handling ends the process, which suits a test).
-std::string grey_jpeg(const std::vector<guint8>& samples, int width, int height)
+// A JPEG of one (grey) or three (RGB) components made by libjpeg directly
+// (its default error handling ends the process, which suits a test);
+// progressive in libjpeg's standard progression when asked.
+std::string libjpeg_bytes(const std::vector<guint8>& samples, int width, int height, int components,
+                          bool progressive = false)
 {
     jpeg_compress_struct cinfo{};
     jpeg_error_mgr errors;
@@ -181,13 +183,15 @@ std::string grey_jpeg(const std::vector<guint8>& samples, int width, int height)
     jpeg_mem_dest(&cinfo, &out, &length);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
+    cinfo.input_components = components;
+    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 100, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(cinfo.next_scanline) * width);
+        JSAMPROW row = const_cast<JSAMPROW>(samples.data() + size_t(cinfo.next_scanline) * width * components);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -199,7 +203,7 @@ std::string grey_jpeg(const std::vector<guint8>& samples, int width, int height)
 
 TEST(JpegDecoder, GreyImagesBecomeOpaqueGreyWords)
 {
-    const std::string bytes = grey_jpeg({0, 128, 255, 60}, 2, 2);
+    const std::string bytes = libjpeg_bytes({0, 128, 255, 60}, 2, 2, 1);
     gint32 w = 0;
     gint32 h = 0;
     Pixels pixels(kv_jpeg_decompress_from_memory(bytes.data(), bytes.size(), &w, &h));
@@ -342,44 +346,13 @@ TEST(JpegDecoder, ImagesBeyondThePixelBufferCapFailAsOutOfMemory)
     EXPECT_STREQ(kv_error_get(), "Failed decompressing JPEG image.\n\nThe program has run out of memory.");
 }
 
-// A 64x64 colour JPEG in libjpeg's standard progression (its chroma
-// halved both ways), made by libjpeg directly.
-std::string progressive_colour_jpeg()
-{
-    const int side = 64;
-    std::vector<guint8> samples(size_t(side) * side * 3, 0x80);
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors;
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&cinfo, &out, &length);
-    cinfo.image_width = side;
-    cinfo.image_height = side;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = samples.data() + size_t(cinfo.next_scanline) * side * 3;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(out), length);
-    free(out);
-    return bytes;
-}
-
 // Images in several scans are read whole as coefficients before the pixels
 // are made: both count against the cap.
 TEST(JpegDecoder, ProgressiveImagesCountTheirCoefficientsAgainstTheCap)
 {
-    const std::string bytes = progressive_colour_jpeg();
-    // 64x64 pixels of 4 bytes; 8x8 luminance and twice 4x4 chrominance
-    // blocks of 128 bytes.
+    // Standard progression halves the chroma both ways: 64x64 pixels of 4
+    // bytes; 8x8 luminance and twice 4x4 chrominance blocks of 128 bytes.
+    const std::string bytes = libjpeg_bytes(std::vector<guint8>(64 * 64 * 3, 0x80), 64, 64, 3, true);
     const guint64 needed = 64 * 64 * 4 + (8 * 8 + 2 * 4 * 4) * 128;
     for (guint64 cap : {needed, needed - 1}) {
         SCOPED_TRACE(cap);
