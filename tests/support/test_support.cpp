@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -152,6 +155,96 @@ ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_li
     }
     const size_t end = text.find('\n');
     return {text.substr(end + 1), std::strtoull(text.c_str(), nullptr, 10)};
+}
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+}  // namespace
+
+uid_t unprivileged_user()
+{
+    return geteuid() == 0 ? nobody : getuid();
+}
+
+void give_to_unprivileged_user(const std::string& path)
+{
+    if (geteuid() == 0 && lchown(path.c_str(), nobody, nobody) != 0)
+        ADD_FAILURE() << "cannot give " << path << " away: " << strerror(errno);
+}
+
+ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
+                             unsigned time_limit_seconds)
+{
+    give_to_unprivileged_user(folder);
+    return run_in_child(
+        [&]() -> std::string {
+            if (chdir(folder.c_str()) != 0)
+                return std::string("cannot enter the folder: ") + strerror(errno);
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+                return std::string("cannot drop privileges: ") + strerror(errno);
+            return work();
+        },
+        time_limit_seconds);
+}
+
+LeaseHolder::LeaseHolder(const std::string& path, int hold_ms)
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << strerror(errno);
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(ready[0]);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The kernel tells of an open by SIGIO; blocked, it waits to be taken.
+        sigset_t notice;
+        sigemptyset(&notice);
+        sigaddset(&notice, SIGIO);
+        sigprocmask(SIG_BLOCK, &notice, nullptr);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const char answer = fd >= 0 && fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1 || answer != 'y')
+            _exit(1);
+        const struct timespec limit = {30, 0};
+        const bool broken = sigtimedwait(&notice, nullptr, &limit) == SIGIO;
+        if (broken) {
+            const struct timespec hold = {hold_ms / 1000, (hold_ms % 1000) * 1000000L};
+            nanosleep(&hold, nullptr);
+        }
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        _exit(broken ? 0 : 3);
+    }
+    close(ready[1]);
+    char answer = 'n';
+    if (pid_ > 0) {
+        while (read(ready[0], &answer, 1) < 0 && errno == EINTR) {
+        }
+    } else {
+        ADD_FAILURE() << "fork: " << strerror(errno);
+    }
+    close(ready[0]);
+    held_ = answer == 'y';
+}
+
+LeaseHolder::~LeaseHolder()
+{
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool LeaseHolder::was_broken()
+{
+    if (pid_ <= 0)
+        return false;
+    if (status_ < 0 && waitpid(pid_, &status_, 0) != pid_)
+        return false;
+    return WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
 }
 
 std::string take(char* text)

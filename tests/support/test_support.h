@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace kvtest {
 
 // A returned text as a std::string, "<NULL>" for NULL; `take` also frees it
@@ -103,6 +105,41 @@ struct ChildRun {
     size_t peak_growth = 0;  // bytes
 };
 ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_limit_seconds = 0);
+
+// A user without privileges: for a test run as root, which may write
+// anything, "nobody"; else the test's own user.
+uid_t unprivileged_user();
+// Gives the entry (not followed if it is a link) to that user and its
+// group; nothing to do when the test does not run as root.
+void give_to_unprivileged_user(const std::string& path);
+// run_in_child as that user, in `folder` (given to the user as above),
+// which the child enters before it changes user: paths in the work are
+// relative to it, since the folders above may be closed to that user.
+ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
+                             unsigned time_limit_seconds = 0);
+
+// A write lease on a file held by another process, as a file server (Samba
+// with kernel oplocks, the NFS server) holds one for its client: an open
+// of the file waits until the holder gives it up, which it does
+// `hold_ms` after the kernel tells it that someone opens the file, or
+// when the holder is destroyed. held() is false when no lease could be
+// taken.
+class LeaseHolder {
+public:
+    LeaseHolder(const std::string& path, int hold_ms);
+    ~LeaseHolder();
+    LeaseHolder(const LeaseHolder&) = delete;
+    LeaseHolder& operator=(const LeaseHolder&) = delete;
+    bool held() const { return held_; }
+    // Whether the holder gave the lease up because someone opened the
+    // file; waits for the holder to end.
+    bool was_broken();
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+    int status_ = -1;
+};
 
 // Whole-file helpers; a failure is reported as a test failure.
 std::string read_file(const std::string& path);
