@@ -74,7 +74,12 @@ int kv_fs_utils_get_last_errno(void)
 int kv_fs_utils_open_regular_file_at(int folder, const char* path, int flags)
 {
     // Without O_NONBLOCK, opening a named pipe waits for a writer.
-    const int fd = openat(folder, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = openat(folder, path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A lease that a file server holds for its client answers so instead
+    // of waiting until the client gives the file up; only regular files
+    // have leases, so the plain open waits for that and nothing else.
+    if (fd < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))
+        fd = openat(folder, path, flags | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;

@@ -30,8 +30,10 @@ int kv_fs_utils_get_last_errno(void);
 // `path`, relative to the folder open at `folder` or AT_FDCWD, taken only
 // when it leads to a regular file. Anything else is refused at once, before
 // a read could wait for ever on it (a named pipe without a writer, a
-// device): -1 with errno EISDIR for a folder, EINVAL otherwise. The
-// descriptor is blocking and closed on exec. Leaves the error chain alone.
+// device): -1 with errno EISDIR for a folder, EINVAL otherwise. A regular
+// file that a file server has leased to a client is waited for, as a plain
+// open does. The descriptor is blocking and closed on exec. Leaves the
+// error chain alone.
 int kv_fs_utils_open_regular_file_at(int folder, const char* path, int flags);
 // `mode` is a stdio mode ("rb", "wb", ...); a reading mode opens regular
 // files only, as above. "Cannot open file."

@@ -369,6 +369,29 @@ TEST_F(FsUtils, OpeningForReadingTakesRegularFilesOnlyWithoutBlocking)
     }
 }
 
+// A file server's lease makes an open wait until its client gives the file
+// up; the open then goes on as for any regular file.
+TEST_F(FsUtils, OpeningForReadingWaitsForALeaseToBeGivenUp)
+{
+    const std::string path = dir.file("shared");
+    kvtest::write_file(path, "abc");
+    kvtest::LeaseHolder lease(path, 200);
+    ASSERT_TRUE(lease.held());
+    const kvtest::ChildRun run = kvtest::run_in_child([&] {
+        kv_error_clear();
+        FILE* file = kv_fs_utils_open_file(path.c_str(), "rb");
+        if (!file)
+            return std::string(kv_error_get());
+        char buffer[8] = {};
+        const size_t count = fread(buffer, 1, sizeof buffer, file);
+        const bool blocking = (fcntl(fileno(file), F_GETFL) & O_NONBLOCK) == 0;
+        fclose(file);
+        return std::string(buffer, count) + (blocking ? "|blocking" : "|non-blocking");
+    }, 20);
+    EXPECT_EQ(run.result, "abc|blocking");
+    EXPECT_TRUE(lease.was_broken());
+}
+
 TEST_F(FsUtils, CreateNewFileRefusesExistingEntriesAndLinks)
 {
     std::string path = dir.file("new");

@@ -497,6 +497,34 @@ TEST_F(ObjectFileIo, PhotographsAreCopiedBesideTheFileElseIntoTheCacheElseIntoTh
     }
 }
 
+// A file that a file server has leased to a client is read once the client
+// gives it up, by the reader of whole files and by the one of listings.
+TEST_F(ObjectFileIo, BothReadersWaitForALeaseOnTheFileToBeGivenUp)
+{
+    const std::string bytes = documented_file().data();
+    kvtest::write_file(path(), bytes);
+    const struct {
+        const char* reader;
+        std::function<bool()> read;
+    } readers[] = {
+        {"whole", [&] { return ObjectFilePtr(kv_object_file_io_read(path().c_str())) != nullptr; }},
+        {"summary", [&] { return SummaryPtr(kv_object_file_io_read_summary(path().c_str())) != nullptr; }},
+    };
+    for (const auto& reader : readers) {
+        SCOPED_TRACE(reader.reader);
+        kvtest::LeaseHolder lease(path(), 200);
+        ASSERT_TRUE(lease.held());
+        const kvtest::ChildRun run = kvtest::run_in_child([&] {
+            kv_error_clear();
+            return reader.read() ? std::string("<READ>") : std::string(kv_error_get());
+        }, 20);
+        EXPECT_EQ(run.result, "<READ>");
+        EXPECT_TRUE(lease.was_broken());
+    }
+}
+
+// Whether the file system can reserve room (fallocate) or not (ext2, many
+// FUSE and network file systems), a full one is passed over.
 TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
 {
     const std::string bytes = documented_file().data();
