@@ -437,11 +437,17 @@ void keep_file_attributes(int fd, const struct stat& old)
 KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode)
 {
     std::string target = save_target(path);
+    struct stat old;
+    bool has_old = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // The rename would replace even a file its owner made read-only.
+    if (has_old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fail_with_errno(errno, "Cannot open file.");
+        return nullptr;
+    }
     std::string folder = folder_of(target.c_str());
     kv::atomic_temp::remove_left_overs(folder);
 
-    struct stat old;
-    bool has_old = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string temp_path;
     int fd = kv::atomic_temp::open(folder, has_old ? 0600 : new_file_mode, temp_path);
     if (fd < 0) {

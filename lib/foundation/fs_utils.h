@@ -118,7 +118,9 @@ struct KvAtomicFile {
     char* temp_path;  // the temporary file beside it; NULL while it has no name
 };
 // `new_file_mode` is used when the target does not exist yet (the umask
-// applies). "Cannot open file."
+// applies). An existing target that the user may not write is refused
+// before anything is written, though the folder would let the rename
+// replace it. "Cannot open file."
 KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode);
 // "Cannot close file." or "Cannot rename file/folder."; the target is then
 // unchanged and the temporary file gone.

@@ -917,6 +917,59 @@ TEST_F(FsUtils, SavingThroughALinkReplacesTheFileItLeadsTo)
     }
 }
 
+// The folder would let a new file take the place of one its owner made
+// read-only; a save refuses it all the same, whichever way it commits, and
+// leaves nothing behind. A writable file beside it is saved.
+TEST_F(FsUtils, SavingRefusesAFileTheUserMayNotWrite)
+{
+    struct Commit {
+        const char* name;
+        int (*commit)(KvAtomicFile*);
+    };
+    const Commit commits[] = {
+        {"plain", kv_fs_utils_atomic_file_commit},
+        {"with backup", [](KvAtomicFile* save) { return kv_fs_utils_atomic_file_commit_with_backup(save, "doc.bak"); }},
+    };
+    for (const Commit& commit : commits) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(commit.name) + (named ? ", named" : ", unnamed"));
+            kvtest::TempDir folder;
+            ASSERT_EQ(mkdir(folder.file("read-only").c_str(), 0755), 0);
+            ASSERT_EQ(mkdir(folder.file("writable").c_str(), 0755), 0);
+            for (const char* side : {"read-only", "writable"}) {
+                const std::string path = folder.file(side) + "/doc";
+                kvtest::write_file(path, "old");
+                ASSERT_EQ(chmod(path.c_str(), side[0] == 'r' ? 0444 : 0644), 0);
+                kvtest::give_to_unprivileged_user(path);
+                kvtest::give_to_unprivileged_user(folder.file(side));
+            }
+            const kvtest::ChildRun run = kvtest::run_unprivileged_in(folder.path(), [&] {
+                std::optional<NamedTempFiles> named_files;
+                if (named)
+                    named_files.emplace();
+                std::string result;
+                for (const char* side : {"read-only", "writable"}) {
+                    kv_error_clear();
+                    if (chdir(side) != 0)
+                        return std::string("cannot enter ") + side;
+                    KvAtomicFile* save = kv_fs_utils_atomic_file_open("doc", 0644);
+                    if (save)
+                        fputs("new", save->file);
+                    result += save && commit.commit(save) ? std::string("saved") : std::string(kv_error_get());
+                    result += "|";
+                    if (chdir("..") != 0)
+                        return std::string("cannot leave ") + side;
+                }
+                return result;
+            });
+            EXPECT_EQ(run.result, errno_message("Cannot open file.", EACCES) + "|saved|");
+            EXPECT_EQ(kvtest::read_file(folder.file("read-only/doc")), "old");
+            EXPECT_EQ(kvtest::folder_entries(folder.file("read-only")), std::vector<std::string>{"doc"});
+            EXPECT_EQ(kvtest::read_file(folder.file("writable/doc")), "new");
+        }
+    }
+}
+
 TEST_F(FsUtils, SavingKeepsOwnerAndGroupWhereTheUserMay)
 {
     if (geteuid() != 0)

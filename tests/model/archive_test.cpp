@@ -294,6 +294,21 @@ TEST_F(ArchiveCheckIn, AFailedCopyLeavesTheArchiveCopyAndItsBackup)
     EXPECT_EQ(folder_entries(folder_), before);
 }
 
+TEST_F(ArchiveCheckIn, AnArchiveCopyMadeReadOnlyIsNotReplaced)
+{
+    ASSERT_EQ(chmod(in_archive("Chair 7.kavelstrom").c_str(), 0444), 0);
+    const Names before = folder_entries(folder_);
+    {
+        kvtest::WithoutAccessOverride no_override;
+        EXPECT_EQ(check_in(1), "<NULL>");
+        EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", EACCES));
+    }
+    EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), previous_);
+    EXPECT_EQ(std::filesystem::status(in_archive("Chair 7.kavelstrom")).permissions(),
+              std::filesystem::perms(0444));
+    EXPECT_EQ(folder_entries(folder_), before);
+}
+
 TEST(ArchiveCheckInOfItself, LeavesTheFileAndItsBackupAndSetsTheLock)
 {
     // An archive opened at the documents folder, under another spelling of
