@@ -75,6 +75,30 @@ FILE* kv_platform_create_temp_file(void)
     return open_stream_on_temp_fd(named);
 }
 
+namespace {
+
+bool fallocate_enabled = true;
+
+// Whether the file system of `fd` has room for `size` more bytes: they are
+// reserved where it can, else its free blocks are counted.
+bool has_room_for(int fd, guint64 size)
+{
+    if (size == 0 || size > G_MAXINT64)
+        return true;
+    if (fallocate_enabled) {
+        if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+            return true;
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+            return false;
+    }
+    struct statvfs st;
+    if (fstatvfs(fd, &st) != 0 || st.f_frsize == 0)
+        return true;
+    return st.f_bavail >= (size + st.f_frsize - 1) / st.f_frsize;
+}
+
+}  // namespace
+
 FILE* kv_platform_create_temp_file_near(const char* path, guint64 size)
 {
     kv::GStr folder(g_path_get_dirname(path));
@@ -82,15 +106,18 @@ FILE* kv_platform_create_temp_file_near(const char* path, guint64 size)
         kv::Fd fd(open(candidate, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
         if (fd.get() < 0)
             continue;
-        // A full disk takes the unnamed file but not its bytes: reserve
-        // them, and go on to the next folder when there is no room.
-        if (size > 0 && size <= G_MAXINT64 &&
-            fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
-            (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+        // A full disk takes the unnamed file but not its bytes: go on to
+        // the next folder when there is no room for them.
+        if (!has_room_for(fd.get(), size))
             continue;
         return open_stream_on_temp_fd(fd);
     }
     return kv_platform_create_temp_file();
+}
+
+void kv_platform_use_fallocate(int enabled)
+{
+    fallocate_enabled = enabled != 0;
 }
 
 char* kv_platform_get_temp_files_folder_path(void)

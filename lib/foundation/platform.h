@@ -19,6 +19,9 @@ FILE* kv_platform_create_temp_file(void);
 // (on disk, where the temp folder may be in memory), else as above. A folder
 // whose file system has no room for `size` bytes is passed over.
 FILE* kv_platform_create_temp_file_near(const char* path, guint64 size);
+// 1 by default; 0 makes the room for such files be looked for as on file
+// systems without fallocate (for tests).
+void kv_platform_use_fallocate(int enabled);
 // The suite's private per-user temp folder, created when missing; refused
 // when it is not a folder of this user that only this user may use.
 // "Couldn't get system temp path."

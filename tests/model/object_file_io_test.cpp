@@ -7,6 +7,7 @@
 #include "foundation/error.h"
 #include "foundation/guards.h"
 #include "foundation/image.h"
+#include "foundation/platform.h"
 #include "model/closeup.h"
 #include "model/codeset.h"
 #include "model/figure.h"
@@ -534,44 +535,49 @@ TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
     const std::string cache = std::filesystem::canonical(g_get_user_cache_dir());
     const std::string full = dir_.file("full");
     ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
-
-    // In a child with mounts of its own: a small file system that the
-    // object file and a filler fill up.
-    const kvtest::ChildRun run = kvtest::run_in_child(
-        [&]() -> std::string {
-            const std::string size = "size=" + std::to_string(bytes.size() + 65536);
-            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                mount("tmpfs", full.c_str(), "tmpfs", 0, size.c_str()) != 0)
-                return std::string("cannot mount a file system: ") + g_strerror(errno);
-            const std::string file = full + "/vase.kavelstrom";
-            kvtest::write_file(file, bytes);
-            kv::Fd filler(open((full + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-            const std::string block(4096, 'f');
-            while (write(filler.get(), block.data(), block.size()) > 0) {
-            }
-            if (errno != ENOSPC)
-                return std::string("filling: ") + g_strerror(errno);
-
-            kv_error_clear();
-            ObjectFilePtr read(kv_object_file_io_read(file.c_str()));
-            if (!read)
-                return kv_error_get();
-            std::string result;
-            for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
-                KvImage* image = kv_object_file_get_image(read.get(), i);
-                result += folder_of_open_file(image->file) == cache ? "cache " : "elsewhere ";
-                result += kvtest::image_bytes(image) == kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))
-                              ? "same\n"
-                              : "different\n";
-            }
-            return result;
-        },
-        60);
     std::string expected;
     for (int i = 0; i < kv::dlist::count(whole->images_head); ++i)
         expected += "cache same\n";
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(run.result, expected);
+
+    for (const bool fallocate : {true, false}) {
+        SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+        // In a child with mounts of its own: a small file system that the
+        // object file and a filler fill up.
+        const kvtest::ChildRun run = kvtest::run_in_child(
+            [&]() -> std::string {
+                kv_platform_use_fallocate(fallocate);
+                const std::string size = "size=" + std::to_string(bytes.size() + 65536);
+                if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                    mount("tmpfs", full.c_str(), "tmpfs", 0, size.c_str()) != 0)
+                    return std::string("cannot mount a file system: ") + g_strerror(errno);
+                const std::string file = full + "/vase.kavelstrom";
+                kvtest::write_file(file, bytes);
+                kv::Fd filler(open((full + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+                const std::string block(4096, 'f');
+                while (write(filler.get(), block.data(), block.size()) > 0) {
+                }
+                if (errno != ENOSPC)
+                    return std::string("filling: ") + g_strerror(errno);
+
+                kv_error_clear();
+                ObjectFilePtr read(kv_object_file_io_read(file.c_str()));
+                if (!read)
+                    return kv_error_get();
+                std::string result;
+                for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
+                    KvImage* image = kv_object_file_get_image(read.get(), i);
+                    result += folder_of_open_file(image->file) == cache ? "cache " : "elsewhere ";
+                    result += kvtest::image_bytes(image) ==
+                                      kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))
+                                  ? "same\n"
+                                  : "different\n";
+                }
+                return result;
+            },
+            60);
+        EXPECT_EQ(run.result, expected);
+    }
 }
 
 struct BrokenCase {
