@@ -31,9 +31,9 @@ enum SaveAnswer {
 };
 
 int ask(EditorSession* session, const char* title, const char* text,
-        std::initializer_list<EditorQuestionButton> buttons)
+        std::initializer_list<EditorQuestionButton> buttons, int default_response = GTK_RESPONSE_NONE)
 {
-    return ask_editor_question(session->window_stack, title, text, buttons);
+    return ask_editor_question(session->window_stack, title, text, buttons, default_response);
 }
 
 kv::GStr object_id_in_utf8(const EditorSession* session)
@@ -61,27 +61,31 @@ int save_as_answered(EditorSession* session, int answer)
     }
 }
 
-}  // namespace
-
-KvObjectFile* open_object_file(EditorSession* session, const char* path)
+// Stamps the file at `path`; a file that cannot be stamped leaves the
+// stamp empty, and the error chain as it was.
+void stamp_quietly(KvFileStamp* stamp, const char* path)
 {
-    kv_window_stack_busy_begin(session->window_stack, 1);
-    KvObjectFile* object_file = kv_object_file_io_read(path);
-    kv_window_stack_busy_end(session->window_stack);
-    if (!object_file) {
-        kv_error_make_more_informative_if_out_of_memory();
-        kv_message_show_error_utf8_printf(session->window_stack,
-                                          "Could not open the file with Kavelstrom Editor 3.2.3.\n\n%s\n\nFile "
-                                          "name:\n%s",
-                                          kv_error_get(), path);
-    }
-    return object_file;
+    kv::ErrorChainKeeper keeper;
+    kv_file_stamp_take(stamp, path);
 }
 
-int save(EditorSession* session, const char* path)
+// Whether a save to `path` replaces the file this session last read or
+// wrote, and something else has written that file since.
+bool overwrites_changes_made_elsewhere(EditorSession* session, const char* path)
+{
+    KvFileStamp& stamp = session->file_stamp;
+    return stamp.path && (strcmp(stamp.path, path) == 0 || kv_platform_compare_file_system_paths(stamp.path, path)) &&
+           kv_file_stamp_was_written_since(&stamp);
+}
+
+// Writes the object file to `path`: a successful write makes it the
+// session's file, as it now is on disk.
+int write_object_file(EditorSession* session, const char* path)
 {
     kv_window_stack_busy_begin(session->window_stack, 1);
     int written = kv_object_file_io_write(session->object_file, path);
+    if (written)
+        stamp_quietly(&session->file_stamp, path);
     kv_window_stack_busy_end(session->window_stack);
     if (!written) {
         kv_error_append("Something went wrong when saving.");
@@ -97,6 +101,57 @@ int save(EditorSession* session, const char* path)
     }
     kv_message_show(session->window_stack, "The object file was saved successfully.");
     return 1;
+}
+
+// Says that the file at `path` holds changes made elsewhere, which a save
+// over it loses; only "Overwrite", which Return does not answer, saves
+// there.
+int overwrite_changes_made_elsewhere_maybe(EditorSession* session, const char* path)
+{
+    kv::GStr text(g_strdup_printf("The file \"%s\" has been changed since it was opened or saved here, by another "
+                                  "program or another Kavelstrom Editor.\n\nOverwriting it loses those changes.",
+                                  path));
+    switch (ask(session, "Overwrite?", text.get(),
+                {{"Overwrite", SAVE_ANSWER_OVERWRITE}, {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}},
+                GTK_RESPONSE_CANCEL)) {
+    case SAVE_ANSWER_OVERWRITE:
+        return write_object_file(session, path);
+    case SAVE_ANSWER_ELSEWHERE:
+        return ask_user_for_a_path_and_save(session);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+KvObjectFile* open_object_file(EditorSession* session, const char* path)
+{
+    kv_window_stack_busy_begin(session->window_stack, 1);
+    // Stamped first: a save that lands during the read shows as a change.
+    KvFileStamp stamp = {};
+    stamp_quietly(&stamp, path);
+    KvObjectFile* object_file = kv_object_file_io_read(path);
+    kv_window_stack_busy_end(session->window_stack);
+    if (object_file) {
+        kv_file_stamp_clear(&session->file_stamp);
+        session->file_stamp = stamp;
+    } else {
+        kv_file_stamp_clear(&stamp);
+        kv_error_make_more_informative_if_out_of_memory();
+        kv_message_show_error_utf8_printf(session->window_stack,
+                                          "Could not open the file with Kavelstrom Editor 3.2.3.\n\n%s\n\nFile "
+                                          "name:\n%s",
+                                          kv_error_get(), path);
+    }
+    return object_file;
+}
+
+int save(EditorSession* session, const char* path)
+{
+    if (overwrites_changes_made_elsewhere(session, path))
+        return overwrite_changes_made_elsewhere_maybe(session, path);
+    return write_object_file(session, path);
 }
 
 int ask_user_for_a_path_and_save(EditorSession* session)
@@ -154,6 +209,9 @@ int save_object_file(EditorSession* session)
     }
     KvFileInfo info = {};
     if (session->file_path && kv_fs_utils_get_info(session->file_path, &info) && info.exists) {
+        // That alone is asked about a file written elsewhere.
+        if (overwrites_changes_made_elsewhere(session, session->file_path))
+            return overwrite_changes_made_elsewhere_maybe(session, session->file_path);
         if (kv_workspace_has_object_file_path(session->workspace, session->file_path)) {
             kv::GStr workspace_path = workspace_path_of_object_id(session);
             if (workspace_path && kv_platform_compare_file_system_paths(session->file_path, workspace_path.get())) {

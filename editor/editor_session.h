@@ -5,6 +5,7 @@
 // the start-up, open and save of the edited object file and two small model
 // functions the Editor shares.
 
+#include "foundation/file_stamp.h"
 #include "foundation/remark_list.h"
 
 #include <glib.h>
@@ -31,6 +32,9 @@ struct EditorSession {
     int read_only;              // opened to peek: saving is refused silently
     MainWindowGui* main_window;  // set while the main window runs
     KvRemarkList* edited_mark_remarks;  // remarks of the mark being edited, or NULL
+    // The file as this session last read or wrote it: a save over it asks
+    // first when something else has written it since.
+    KvFileStamp file_stamp;
 };
 
 // Command-line modes of the start-up.

@@ -239,6 +239,7 @@ void startup(int mode, const char* path)
     g_free(session->available_codesets_tail);
     kv_window_stack_destroy(session->window_stack);
     g_free(session->file_path);
+    kv_file_stamp_clear(&session->file_stamp);
     g_free(session);
 }
 

@@ -254,6 +254,8 @@ int kv_fs_utils_get_info(const char* path, KvFileInfo* info)
     info->modification_time = st.st_mtim.tv_sec;
     info->modification_time_nanoseconds = static_cast<gint32>(st.st_mtim.tv_nsec);
     info->size = st.st_size;
+    info->device = st.st_dev;
+    info->inode = st.st_ino;
     return 1;
 }
 

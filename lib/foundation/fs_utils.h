@@ -19,6 +19,8 @@ struct KvFileInfo {
     gint64 modification_time;  // seconds since 1970-01-01 UTC
     gint32 modification_time_nanoseconds;  // within that second
     gint64 size;               // bytes
+    guint64 device;            // with the inode, which file it is
+    guint64 inode;
 };
 
 // An open folder listing (see kv_fs_utils_open_folder).

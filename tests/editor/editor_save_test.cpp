@@ -2,15 +2,18 @@
 #include "editor_test_helpers.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "gui/dialog_test_seam.h"
 #include "model/object_file_io.h"
 #include "model/object_file_test_helpers.h"
 #include "model/report.h"
 #include "model/report_type.h"
 #include "support/dialog_seams.h"
+#include "support/gtk_test_support.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -37,6 +40,18 @@ const Buttons workspace_file_buttons = {{"Overwrite", overwrite}, {"Save elsewhe
 const Buttons elsewhere_file_buttons = {{"Overwrite", overwrite}, {"Save elsewhere", elsewhere},
                                         {"Save to workspace", to_workspace}, {"_Cancel", GTK_RESPONSE_CANCEL}};
 const char saved_text[] = "The object file was saved successfully.";
+
+void expect_question_in(const kvtest::MessageSeam& seam, KvWindowStack* stack, size_t index,
+                        const std::string& title, const std::string& text, const Buttons& buttons)
+{
+    ASSERT_LT(index, seam.messages.size());
+    const kvtest::RecordedMessage& m = seam.messages[index];
+    EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
+    EXPECT_EQ(m.stack, stack);
+    EXPECT_EQ(m.title, title);
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.buttons, buttons);
+}
 
 class SaveTest : public kvtest::WorkspaceSessionTest {
 protected:
@@ -75,13 +90,7 @@ protected:
 
     void expect_question(size_t index, const std::string& title, const std::string& text, const Buttons& buttons)
     {
-        ASSERT_LT(index, messages_.messages.size());
-        const kvtest::RecordedMessage& m = messages_.messages[index];
-        EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
-        EXPECT_EQ(m.stack, stack);
-        EXPECT_EQ(m.title, title);
-        EXPECT_EQ(m.text, text);
-        EXPECT_EQ(m.buttons, buttons);
+        expect_question_in(messages_, stack, index, title, text, buttons);
     }
 
     kvtest::MessageSeam messages_;
@@ -320,6 +329,200 @@ TEST_F(SaveTest, AFileDamagedInTheMiddleIsNotOpenedSoNothingIsSavedOverIt)
     const std::string& text = messages_.messages[0].text;
     EXPECT_NE(text.find("\n\nFile I/O error when reading file: The file is broken.\n\n"), std::string::npos) << text;
     EXPECT_EQ(read_file(path), bytes);
+}
+
+
+// Two Editors on one workspace file, as when it is opened twice from the
+// Organiser: each session opens the file as start-up does.
+class TwoEditorsTest : public kvtest::WorkspaceSessionTest {
+protected:
+    void SetUpGtk() override
+    {
+        WorkspaceSessionTest::SetUpGtk();
+        path_ = workspace_path("OBJ-1");
+        changed_text = changed_text_for(path_);
+        kvtest::write_object_file(path_, "OBJ-1");
+        second_.session.workspace = workspace_;
+        second_.session.window_stack = stack;
+        open_in(first());
+        open_in(second());
+    }
+
+    EditorSession* first() { return session(); }
+    EditorSession* second() { return &second_.session; }
+
+    void open_in(EditorSession* editor)
+    {
+        kvtest::ObjectFilePtr opened(open_object_file(editor, path_.c_str()));
+        ASSERT_NE(opened, nullptr) << kv_error_get();
+        kv_object_file_destroy(std::exchange(editor->object_file, opened.release()));
+        g_free(std::exchange(editor->file_path, g_strdup(path_.c_str())));
+    }
+
+    // A change the user makes in that Editor.
+    static void change(EditorSession* editor, const char* inventory_id)
+    {
+        kv_object_file_add_inventory_id(editor->object_file, inventory_id);
+        editor->is_modified = 1;
+    }
+
+    // The file holds what the Editor shows.
+    void expect_file_holds(const std::string& path, EditorSession* editor)
+    {
+        kvtest::ObjectFilePtr read(kv_object_file_io_read(path.c_str()));
+        ASSERT_NE(read, nullptr) << kv_error_get();
+        EXPECT_EQ(kvtest::dump_object_file(read.get()), kvtest::dump_object_file(editor->object_file));
+    }
+
+    // The first Editor saves its change over the file both opened.
+    void save_in_first()
+    {
+        kvtest::MessageSeam messages;
+        change(first(), "First");
+        messages.answer(overwrite);
+        ASSERT_EQ(save_object_file(first()), 1);
+        expect_question_in(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
+        expect_file_holds(path_, first());
+    }
+
+    static std::string changed_text_for(const std::string& path)
+    {
+        return "The file \"" + path +
+               "\" has been changed since it was opened or saved here, by another program or another Kavelstrom "
+               "Editor.\n\nOverwriting it loses those changes.";
+    }
+
+    std::string changed_text;  // of the workspace file
+    const std::string overwrite_text = "Overwrite the file for OBJ-1 in your workspace?";
+    const Buttons changed_buttons = {{"Overwrite", overwrite}, {"Save elsewhere", elsewhere},
+                                     {"_Cancel", GTK_RESPONSE_CANCEL}};
+    std::string path_;
+    kvtest::SessionRecord second_;
+};
+
+TEST_F(TwoEditorsTest, TheSecondSaveSaysWhatItWouldLoseAndOverwritesOnlyWhenTold)
+{
+    const std::string chosen = dir_.file("chosen.kavelstrom");
+    struct Case {
+        const char* what;
+        int answer;
+        int saved;
+        std::string holds;  // "first", "second": whose change the workspace file holds
+    };
+    const Case cases[] = {
+        {"cancelled", GTK_RESPONSE_CANCEL, 0, "first"},
+        {"closed", GTK_RESPONSE_DELETE_EVENT, 0, "first"},
+        {"saved elsewhere", elsewhere, 1, "first"},
+        {"overwritten", overwrite, 1, "second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kvtest::write_object_file(path_, "OBJ-1");
+        open_in(first());
+        open_in(second());
+        save_in_first();
+        change(second(), "Second");
+        kvtest::MessageSeam messages;
+        kvtest::FileDialogSeam files;
+        messages.answer(c.answer);
+        if (c.answer == elsewhere)
+            files.answer(chosen);
+        EXPECT_EQ(save_object_file(second()), c.saved);
+        expect_question_in(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+        EXPECT_EQ(messages.messages.size(), c.saved ? 2u : 1u);
+        expect_file_holds(path_, c.holds == "first" ? first() : second());
+        EXPECT_EQ(second()->is_modified, c.saved ? 0 : 1);
+        if (c.answer == elsewhere)
+            expect_file_holds(chosen, second());
+    }
+    // Overwritten, the first Editor's next save warns in its turn.
+    kvtest::MessageSeam messages;
+    messages.answer(GTK_RESPONSE_CANCEL);
+    EXPECT_EQ(save_object_file(first()), 0);
+    expect_question_in(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+    expect_file_holds(path_, second());
+}
+
+// However the file is reached: through the file dialog, or under another
+// path that leads to it.
+TEST_F(TwoEditorsTest, EveryWayOntoTheChangedFileAsksFirst)
+{
+    save_in_first();
+    change(second(), "Second");
+    const std::string bytes = read_file(path_);
+    const std::string link = dir_.file("link.kavelstrom");
+    ASSERT_EQ(symlink(path_.c_str(), link.c_str()), 0);
+    kvtest::MessageSeam messages;
+    kvtest::FileDialogSeam files;
+    for (const std::string& chosen : {path_, link}) {
+        SCOPED_TRACE(chosen);
+        messages.messages.clear();
+        messages.answer(elsewhere);
+        files.answer(chosen);
+        // The file dialog's own question, then the warning.
+        messages.answer(GTK_RESPONSE_YES);
+        messages.answer(GTK_RESPONSE_CANCEL);
+        EXPECT_EQ(save_object_file(second()), 0);
+        ASSERT_EQ(messages.messages.size(), 3u);
+        expect_question_in(messages, stack, 2, "Overwrite?", changed_text_for(chosen), changed_buttons);
+        EXPECT_EQ(read_file(path_), bytes);
+    }
+}
+
+// The same, answered on the real question with the keys that answer its
+// default.
+TEST_F(TwoEditorsTest, ReturnAndEscapeLeaveTheOtherEditorsWorkInPlace)
+{
+    save_in_first();
+    change(second(), "Second");
+    const std::string bytes = read_file(path_);
+    for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
+        SCOPED_TRACE(gdk_keyval_name(key));
+        // Every dialog that shows gets the key, as from a user at the keyboard.
+        struct Keyboard {
+            guint key;
+            std::vector<std::string> seen;  // title and texts of each dialog
+        } keyboard = {key, {}};
+        const guint source = g_timeout_add(50, [](gpointer data) -> gboolean {
+            auto* keyboard = static_cast<Keyboard*>(data);
+            kv::GListPtr toplevels(gtk_window_list_toplevels());
+            for (GList* item = toplevels.get(); item; item = item->next) {
+                auto* window = GTK_WIDGET(item->data);
+                if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) ||
+                    g_object_get_data(G_OBJECT(window), "kvtest-key-pressed"))
+                    continue;
+                std::string shown = gtk_window_get_title(GTK_WINDOW(window));
+                for (const std::string& text : kvtest::label_texts(window))
+                    shown += "|" + text;
+                keyboard->seen.push_back(shown);
+                // A button answers a while after the key, as it shows itself pressed.
+                g_object_set_data(G_OBJECT(window), "kvtest-key-pressed", window);
+                kvtest::press_key(window, keyboard->key);
+                break;
+            }
+            return G_SOURCE_CONTINUE;
+        }, &keyboard);
+        const int saved = save_object_file(second());
+        g_source_remove(source);
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(keyboard.seen, std::vector<std::string>{"Overwrite?|" + changed_text});
+        EXPECT_EQ(read_file(path_), bytes);
+        EXPECT_EQ(second()->is_modified, 1);
+    }
+}
+
+TEST_F(TwoEditorsTest, AnEditorsOwnSavesAskAsBefore)
+{
+    kvtest::MessageSeam messages;
+    for (const char* inventory_id : {"First", "Then", "Last"}) {
+        SCOPED_TRACE(inventory_id);
+        change(first(), inventory_id);
+        messages.messages.clear();
+        messages.answer(overwrite);
+        EXPECT_EQ(save_object_file(first()), 1);
+        expect_question_in(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
+        expect_file_holds(path_, first());
+    }
 }
 
 }  // namespace

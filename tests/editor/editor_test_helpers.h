@@ -42,14 +42,19 @@ public:
         g_free(session.available_codesets_tail);
         kv_object_file_destroy(session.object_file);
         g_free(session.file_path);
+        kv_file_stamp_clear(&session.file_stamp);
     }
     SessionRecord(const SessionRecord&) = delete;
     SessionRecord& operator=(const SessionRecord&) = delete;
 
+    // The session's file, known as it is on disk now, as when the session
+    // has opened it.
     void set_path(const std::string& path)
     {
         g_free(session.file_path);
         session.file_path = g_strdup(path.c_str());
+        kv::ErrorChainKeeper keeper;
+        kv_file_stamp_take(&session.file_stamp, path.c_str());
     }
 
     // The codes of the available codesets' names ("en" texts), in order.
