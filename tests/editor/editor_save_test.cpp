@@ -41,18 +41,6 @@ const Buttons elsewhere_file_buttons = {{"Overwrite", overwrite}, {"Save elsewhe
                                         {"Save to workspace", to_workspace}, {"_Cancel", GTK_RESPONSE_CANCEL}};
 const char saved_text[] = "The object file was saved successfully.";
 
-void expect_question_in(const kvtest::MessageSeam& seam, KvWindowStack* stack, size_t index,
-                        const std::string& title, const std::string& text, const Buttons& buttons)
-{
-    ASSERT_LT(index, seam.messages.size());
-    const kvtest::RecordedMessage& m = seam.messages[index];
-    EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
-    EXPECT_EQ(m.stack, stack);
-    EXPECT_EQ(m.title, title);
-    EXPECT_EQ(m.text, text);
-    EXPECT_EQ(m.buttons, buttons);
-}
-
 class SaveTest : public kvtest::WorkspaceSessionTest {
 protected:
     void SetUpGtk() override
@@ -90,7 +78,7 @@ protected:
 
     void expect_question(size_t index, const std::string& title, const std::string& text, const Buttons& buttons)
     {
-        expect_question_in(messages_, stack, index, title, text, buttons);
+        kvtest::expect_question(messages_, stack, index, title, text, buttons);
     }
 
     kvtest::MessageSeam messages_;
@@ -381,7 +369,7 @@ protected:
         change(first(), "First");
         messages.answer(overwrite);
         ASSERT_EQ(save_object_file(first()), 1);
-        expect_question_in(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
+        kvtest::expect_question(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
         expect_file_holds(path_, first());
     }
 
@@ -428,7 +416,7 @@ TEST_F(TwoEditorsTest, TheSecondSaveSaysWhatItWouldLoseAndOverwritesOnlyWhenTold
         if (c.answer == elsewhere)
             files.answer(chosen);
         EXPECT_EQ(save_object_file(second()), c.saved);
-        expect_question_in(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+        kvtest::expect_question(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
         EXPECT_EQ(messages.messages.size(), c.saved ? 2u : 1u);
         expect_file_holds(path_, c.holds == "first" ? first() : second());
         EXPECT_EQ(second()->is_modified, c.saved ? 0 : 1);
@@ -439,7 +427,7 @@ TEST_F(TwoEditorsTest, TheSecondSaveSaysWhatItWouldLoseAndOverwritesOnlyWhenTold
     kvtest::MessageSeam messages;
     messages.answer(GTK_RESPONSE_CANCEL);
     EXPECT_EQ(save_object_file(first()), 0);
-    expect_question_in(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+    kvtest::expect_question(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
     expect_file_holds(path_, second());
 }
 
@@ -464,7 +452,7 @@ TEST_F(TwoEditorsTest, EveryWayOntoTheChangedFileAsksFirst)
         messages.answer(GTK_RESPONSE_CANCEL);
         EXPECT_EQ(save_object_file(second()), 0);
         ASSERT_EQ(messages.messages.size(), 3u);
-        expect_question_in(messages, stack, 2, "Overwrite?", changed_text_for(chosen), changed_buttons);
+        kvtest::expect_question(messages, stack, 2, "Overwrite?", changed_text_for(chosen), changed_buttons);
         EXPECT_EQ(read_file(path_), bytes);
     }
 }
@@ -520,7 +508,7 @@ TEST_F(TwoEditorsTest, AnEditorsOwnSavesAskAsBefore)
         messages.messages.clear();
         messages.answer(overwrite);
         EXPECT_EQ(save_object_file(first()), 1);
-        expect_question_in(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
+        kvtest::expect_question(messages, stack, 0, "Overwrite?", overwrite_text, workspace_file_buttons);
         expect_file_holds(path_, first());
     }
 }

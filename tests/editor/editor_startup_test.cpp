@@ -64,13 +64,7 @@ protected:
 
     void expect_question(size_t index, const std::string& title, const std::string& text, const Buttons& buttons)
     {
-        ASSERT_LT(index, messages_.messages.size());
-        const kvtest::RecordedMessage& m = messages_.messages[index];
-        EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
-        EXPECT_EQ(m.stack, stack);
-        EXPECT_EQ(m.title, title);
-        EXPECT_EQ(m.text, text);
-        EXPECT_EQ(m.buttons, buttons);
+        kvtest::expect_question(messages_, stack, index, title, text, buttons);
     }
 
     void expect_error(const std::string& text)

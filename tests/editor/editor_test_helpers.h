@@ -13,6 +13,7 @@
 #include "model/object_file.h"
 #include "model/workspace.h"
 #include "model/workspace_test_helpers.h"
+#include "support/dialog_seams.h"
 #include "support/test_support.h"
 #include "support/window_stack_fixture.h"
 
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvtest {
@@ -68,6 +70,20 @@ public:
 
     EditorSession session = {};
 };
+
+// Checks that the seam's message at `index` is a question on the stack
+// with that title, text and buttons (label, response).
+inline void expect_question(const MessageSeam& seam, KvWindowStack* stack, size_t index, const std::string& title,
+                            const std::string& text, const std::vector<std::pair<std::string, int>>& buttons)
+{
+    ASSERT_LT(index, seam.messages.size());
+    const RecordedMessage& m = seam.messages[index];
+    EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
+    EXPECT_EQ(m.stack, stack);
+    EXPECT_EQ(m.title, title);
+    EXPECT_EQ(m.text, text);
+    EXPECT_EQ(m.buttons, buttons);
+}
 
 // A codeset named and authored in English with remarks of the codes (each
 // described as "<code> text").
