@@ -11,15 +11,15 @@ namespace {
 // The coarsest modification times kept on disk (FAT) are two seconds apart.
 constexpr gint64 coarsest_time_step_us = 2 * G_USEC_PER_SEC;
 
-gint64 modification_time_us(const KvFileInfo& info)
-{
-    return info.modification_time * G_USEC_PER_SEC + info.modification_time_nanoseconds / 1000;
-}
-
-// Whether a write now could leave the file's modification time as it is.
+// Whether a write now could leave the file's modification time as it is
+// (also when that time lies ahead). In seconds first: any time may be set.
 bool is_within_a_time_step_of_now(const KvFileInfo& info)
 {
-    return modification_time_us(info) >= g_get_real_time() - coarsest_time_step_us;
+    const gint64 since_us = g_get_real_time() - coarsest_time_step_us;
+    const gint64 since_seconds = since_us / G_USEC_PER_SEC;
+    return info.modification_time > since_seconds ||
+           (info.modification_time == since_seconds &&
+            info.modification_time_nanoseconds / 1000 >= since_us % G_USEC_PER_SEC);
 }
 
 bool is_same_state(const KvFileStamp& stamp, const KvFileInfo& info)
