@@ -319,7 +319,6 @@ TEST_F(SaveTest, AFileDamagedInTheMiddleIsNotOpenedSoNothingIsSavedOverIt)
     EXPECT_EQ(read_file(path), bytes);
 }
 
-
 // Two Editors on one workspace file, as when it is opened twice from the
 // Organiser: each session opens the file as start-up does.
 class TwoEditorsTest : public kvtest::WorkspaceSessionTest {
