@@ -163,11 +163,6 @@ constexpr uid_t nobody = 65534;
 
 }  // namespace
 
-uid_t unprivileged_user()
-{
-    return geteuid() == 0 ? nobody : getuid();
-}
-
 void give_to_unprivileged_user(const std::string& path)
 {
     if (geteuid() == 0 && lchown(path.c_str(), nobody, nobody) != 0)

@@ -106,13 +106,11 @@ struct ChildRun {
 };
 ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_limit_seconds = 0);
 
-// A user without privileges: for a test run as root, which may write
-// anything, "nobody"; else the test's own user.
-uid_t unprivileged_user();
-// Gives the entry (not followed if it is a link) to that user and its
-// group; nothing to do when the test does not run as root.
+// Gives the entry (not followed if it is a link) to a user without
+// privileges, "nobody", and its group, for a test run as root, which may
+// write anything; nothing to do for a test run as another user.
 void give_to_unprivileged_user(const std::string& path);
-// run_in_child as that user, in `folder` (given to the user as above),
+// run_in_child as that user (or the test's own), in `folder` (given to it),
 // which the child enters before it changes user: paths in the work are
 // relative to it, since the folders above may be closed to that user.
 ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
