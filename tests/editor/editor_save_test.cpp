@@ -498,6 +498,20 @@ TEST_F(TwoEditorsTest, ReturnAndEscapeLeaveTheOtherEditorsWorkInPlace)
     }
 }
 
+TEST_F(TwoEditorsTest, AFileRemovedElsewhereIsSavedAsBefore)
+{
+    ASSERT_EQ(unlink(path_.c_str()), 0);
+    change(first(), "First");
+    kvtest::MessageSeam messages;
+    messages.answer(to_workspace);
+    EXPECT_EQ(save_object_file(first()), 1);
+    kvtest::expect_question(messages, stack, 0, "Save where?", "Where would you like to save the object file?",
+                            where_buttons);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[1].text, saved_text);
+    expect_file_holds(path_, first());
+}
+
 TEST_F(TwoEditorsTest, AnEditorsOwnSavesAskAsBefore)
 {
     kvtest::MessageSeam messages;
