@@ -149,6 +149,7 @@ KvObjectFile* open_object_file(EditorSession* session, const char* path)
 
 int save(EditorSession* session, const char* path)
 {
+    // Also after the questions: the file may be written while one is open.
     if (overwrites_changes_made_elsewhere(session, path))
         return overwrite_changes_made_elsewhere_maybe(session, path);
     return write_object_file(session, path);
