@@ -29,17 +29,22 @@ bool is_same_state(const KvFileStamp& stamp, const KvFileInfo& info)
            info.modification_time_nanoseconds == stamp.modification_time_nanoseconds;
 }
 
-}  // namespace
-
-int kv_file_stamp_take(KvFileStamp* stamp, const char* path)
+// Stamps the file at `path`; with `absence_allowed`, nothing there is
+// stamped as such.
+int take(KvFileStamp* stamp, const char* path, bool absence_allowed)
 {
     kv_file_stamp_clear(stamp);
     KvFileInfo info;
     if (!kv_fs_utils_get_info(path, &info))
         return 0;
     if (!info.exists) {
-        kv_error_set("There is no file to stamp.");
-        return 0;
+        if (!absence_allowed) {
+            kv_error_set("There is no file to stamp.");
+            return 0;
+        }
+        stamp->absent = 1;
+        stamp->path = g_strdup(path);
+        return 1;
     }
     stamp->device = info.device;
     stamp->inode = info.inode;
@@ -53,6 +58,18 @@ int kv_file_stamp_take(KvFileStamp* stamp, const char* path)
     }
     stamp->path = g_strdup(path);
     return 1;
+}
+
+}  // namespace
+
+int kv_file_stamp_take(KvFileStamp* stamp, const char* path)
+{
+    return take(stamp, path, false);
+}
+
+int kv_file_stamp_take_allowing_absence(KvFileStamp* stamp, const char* path)
+{
+    return take(stamp, path, true);
 }
 
 void kv_file_stamp_clear(KvFileStamp* stamp)
@@ -69,6 +86,8 @@ int kv_file_stamp_was_written_since(KvFileStamp* stamp)
     KvFileInfo info;
     if (!kv_fs_utils_get_info(stamp->path, &info) || !info.exists)
         return 0;
+    if (stamp->absent)
+        return 1;
     if (!is_same_state(*stamp, info))
         return 1;
     guint8 digest[16];

@@ -100,4 +100,25 @@ TEST_F(FileStamp, NothingStampedWasNeverWritten)
     EXPECT_EQ(kv_file_stamp_was_written_since(&stamp), 0);
 }
 
+// A component that is new where the window opened: no file is a state too.
+TEST_F(FileStamp, AFileThatAppearsWhereThereWasNoneWasWritten)
+{
+    const std::string path = dir.file("new.codeset");
+    ASSERT_EQ(kv_file_stamp_take_allowing_absence(&stamp, path.c_str()), 1) << kv_error_get();
+    EXPECT_EQ(kvtest::or_null(stamp.path), path);
+    EXPECT_EQ(kv_file_stamp_was_written_since(&stamp), 0);
+    kvtest::write_file(path, "made elsewhere");
+    EXPECT_EQ(kv_file_stamp_was_written_since(&stamp), 1);
+    // A file that is there is stamped as the plain stamp does it.
+    ASSERT_EQ(kv_file_stamp_take_allowing_absence(&stamp, path.c_str()), 1) << kv_error_get();
+    EXPECT_EQ(kv_file_stamp_was_written_since(&stamp), 0);
+    kvtest::write_file(path, "made elsewhere, then changed");
+    EXPECT_EQ(kv_file_stamp_was_written_since(&stamp), 1);
+    // A path that cannot be looked at stamps nothing.
+    const std::string loop = dir.file("loop");
+    ASSERT_EQ(symlink(loop.c_str(), loop.c_str()), 0);
+    EXPECT_EQ(kv_file_stamp_take_allowing_absence(&stamp, loop.c_str()), 0);
+    EXPECT_EQ(stamp.path, nullptr);
+}
+
 }  // namespace
