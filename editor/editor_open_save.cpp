@@ -4,13 +4,12 @@
 
 #include "editor/editor_session.h"
 
-#include "editor/editor_question.h"
-
 #include "foundation/convert.h"
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/platform.h"
+#include "gui/changed_file_question.h"
 #include "gui/file_dialog.h"
 #include "gui/message.h"
 #include "gui/window_stack.h"
@@ -30,10 +29,9 @@ enum SaveAnswer {
     SAVE_ANSWER_TO_WORKSPACE = 3,
 };
 
-int ask(EditorSession* session, const char* title, const char* text,
-        std::initializer_list<EditorQuestionButton> buttons, int default_response = GTK_RESPONSE_NONE)
+int ask(EditorSession* session, const char* title, const char* text, std::initializer_list<KvQuestionButton> buttons)
 {
-    return ask_editor_question(session->window_stack, title, text, buttons, default_response);
+    return kv_message_ask_question(session->window_stack, title, text, buttons);
 }
 
 kv::GStr object_id_in_utf8(const EditorSession* session)
@@ -104,17 +102,13 @@ int write_object_file(EditorSession* session, const char* path)
 }
 
 // Says that the file at `path` holds changes made elsewhere, which a save
-// over it loses; only "Overwrite", which Return does not answer, saves
-// there.
+// over it loses; only the overwrite button, which Return does not answer,
+// saves there.
 int overwrite_changes_made_elsewhere_maybe(EditorSession* session, const char* path)
 {
-    kv::GStr text(g_strdup_printf("The file \"%s\" has been changed since it was opened or saved here, by another "
-                                  "program or another Kavelstrom Editor.\n\nOverwriting it loses those changes.",
-                                  path));
-    switch (ask(session, "Overwrite?", text.get(),
-                {{"Overwrite", SAVE_ANSWER_OVERWRITE}, {"Save elsewhere", SAVE_ANSWER_ELSEWHERE}},
-                GTK_RESPONSE_CANCEL)) {
-    case SAVE_ANSWER_OVERWRITE:
+    switch (kv_changed_file_question_ask(session->window_stack, path, 0, "Kavelstrom Editor",
+                                         {{"Save elsewhere", SAVE_ANSWER_ELSEWHERE}})) {
+    case KV_CHANGED_FILE_OVERWRITE:
         return write_object_file(session, path);
     case SAVE_ANSWER_ELSEWHERE:
         return ask_user_for_a_path_and_save(session);

@@ -1,7 +1,6 @@
 // The main window's title, the notifications of the configuration windows,
 // the settings and snapshot buttons, "Learn more" and closing.
 
-#include "editor/editor_question.h"
 #include "editor/main_window_gui.h"
 #include "editor/main_window_private.h"
 #include "foundation/convert.h"
@@ -97,9 +96,9 @@ void try_to_close_object_file(EditorSession* session)
     if (!session->read_only && session->is_modified) {
         const char* text = session->is_new ? "Do you want to save your new object file before closing it?"
                                            : "Do you want to save your changes before closing the object file?";
-        switch (ask_editor_question(session->window_stack, "Save before closing?", text,
-                                    {{session->is_new ? "Save" : "Save changes", CLOSE_ANSWER_SAVE},
-                                     {"Close without saving", CLOSE_ANSWER_DISCARD}})) {
+        switch (kv_message_ask_question(session->window_stack, "Save before closing?", text,
+                                        {{session->is_new ? "Save" : "Save changes", CLOSE_ANSWER_SAVE},
+                                         {"Close without saving", CLOSE_ANSWER_DISCARD}})) {
         case CLOSE_ANSWER_SAVE:
             if (!save_object_file(session))
                 return;

@@ -4,7 +4,6 @@
 
 #include "editor/startup.h"
 
-#include "editor/editor_question.h"
 #include "editor/editor_session.h"
 #include "editor/main_window_gui.h"
 #include "foundation/convert.h"
@@ -55,8 +54,8 @@ enum StartupAnswer {
 // A question of two answers and Cancel.
 int ask(EditorSession* session, const char* title, const char* text, const char* first, const char* second)
 {
-    return ask_editor_question(session->window_stack, title, text,
-                               {{first, STARTUP_ANSWER_FIRST}, {second, STARTUP_ANSWER_SECOND}});
+    return kv_message_ask_question(session->window_stack, title, text,
+                                   {{first, STARTUP_ANSWER_FIRST}, {second, STARTUP_ANSWER_SECOND}});
 }
 
 void replace_path(EditorSession* session, char* path)
@@ -271,7 +270,7 @@ int decide_how_to_open_path(EditorSession* session)
     if (new_workspace_path) {
         kv::GStr name(g_path_get_basename(new_workspace_path.get()));
         const char* text = "The file is now in your workspace.\n\nWould you like to open it now?";
-        if (ask_editor_question(stack, name.get(), text, {{"Open from workspace", STARTUP_ANSWER_FIRST}}) ==
+        if (kv_message_ask_question(stack, name.get(), text, {{"Open from workspace", STARTUP_ANSWER_FIRST}}) ==
             STARTUP_ANSWER_FIRST) {
             replace_path(session, new_workspace_path.release());
             mode = EDITOR_MODE_OPEN;

@@ -191,3 +191,23 @@ GtkWidget* kv_message_create_question_dialog_utf8_printf(const char* title, cons
 }
 
 #undef KV_FORMAT_AND
+
+void kv_message_add_question_buttons(GtkWidget* dialog, std::initializer_list<KvQuestionButton> buttons,
+                                     int default_response)
+{
+    for (const auto& [label, response] : buttons)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), label, response);
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
+    if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), default_response)) {
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), default_response);
+        gtk_widget_grab_focus(button);
+    }
+}
+
+int kv_message_ask_question(KvWindowStack* stack, const char* title, const char* text,
+                            std::initializer_list<KvQuestionButton> buttons, int default_response)
+{
+    GtkWidget* dialog = kv_message_create_question_dialog(title, text);
+    kv_message_add_question_buttons(dialog, buttons, default_response);
+    return kv_message_run_and_destroy_dialog(stack, dialog);
+}

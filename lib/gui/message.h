@@ -9,6 +9,9 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
+#include <utility>
+
 // "An unknown program error has occured."
 extern const char kv_error_message_unknown[];
 
@@ -37,3 +40,17 @@ GtkWidget* kv_message_create_question_dialog_utf8_printf(const char* title, cons
 // Runs the dialog modally over the stack's topmost window, destroys it and
 // returns its response (GTK_RESPONSE_DELETE_EVENT when it was closed).
 int kv_message_run_and_destroy_dialog(KvWindowStack* stack, GtkWidget* dialog);
+
+// A question button's label and the response it gives.
+using KvQuestionButton = std::pair<const char*, int>;
+
+// Adds the caller's buttons in order, then Cancel, to a question dialog.
+// The button of `default_response`, when given, has the focus and answers
+// Return.
+void kv_message_add_question_buttons(GtkWidget* dialog, std::initializer_list<KvQuestionButton> buttons,
+                                     int default_response = GTK_RESPONSE_NONE);
+// A question with those buttons: the response of the chosen button,
+// GTK_RESPONSE_CANCEL for Cancel, GTK_RESPONSE_DELETE_EVENT when it was
+// closed.
+int kv_message_ask_question(KvWindowStack* stack, const char* title, const char* text,
+                            std::initializer_list<KvQuestionButton> buttons, int default_response = GTK_RESPONSE_NONE);

@@ -381,7 +381,9 @@ protected:
 
     std::string changed_text;  // of the workspace file
     const std::string overwrite_text = "Overwrite the file for OBJ-1 in your workspace?";
-    const Buttons changed_buttons = {{"Overwrite", overwrite}, {"Save elsewhere", elsewhere},
+    // Nothing like the routine question, which users answer by habit.
+    const std::string changed_title = "File changed on disk";
+    const Buttons changed_buttons = {{"Overwrite Their Changes", overwrite}, {"Save elsewhere", elsewhere},
                                      {"_Cancel", GTK_RESPONSE_CANCEL}};
     std::string path_;
     kvtest::SessionRecord second_;
@@ -415,7 +417,7 @@ TEST_F(TwoEditorsTest, TheSecondSaveSaysWhatItWouldLoseAndOverwritesOnlyWhenTold
         if (c.answer == elsewhere)
             files.answer(chosen);
         EXPECT_EQ(save_object_file(second()), c.saved);
-        kvtest::expect_question(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+        kvtest::expect_question(messages, stack, 0, changed_title, changed_text, changed_buttons);
         EXPECT_EQ(messages.messages.size(), c.saved ? 2u : 1u);
         expect_file_holds(path_, c.holds == "first" ? first() : second());
         EXPECT_EQ(second()->is_modified, c.saved ? 0 : 1);
@@ -426,7 +428,7 @@ TEST_F(TwoEditorsTest, TheSecondSaveSaysWhatItWouldLoseAndOverwritesOnlyWhenTold
     kvtest::MessageSeam messages;
     messages.answer(GTK_RESPONSE_CANCEL);
     EXPECT_EQ(save_object_file(first()), 0);
-    kvtest::expect_question(messages, stack, 0, "Overwrite?", changed_text, changed_buttons);
+    kvtest::expect_question(messages, stack, 0, changed_title, changed_text, changed_buttons);
     expect_file_holds(path_, second());
 }
 
@@ -451,7 +453,7 @@ TEST_F(TwoEditorsTest, EveryWayOntoTheChangedFileAsksFirst)
         messages.answer(GTK_RESPONSE_CANCEL);
         EXPECT_EQ(save_object_file(second()), 0);
         ASSERT_EQ(messages.messages.size(), 3u);
-        kvtest::expect_question(messages, stack, 2, "Overwrite?", changed_text_for(chosen), changed_buttons);
+        kvtest::expect_question(messages, stack, 2, changed_title, changed_text_for(chosen), changed_buttons);
         EXPECT_EQ(read_file(path_), bytes);
     }
 }
@@ -465,34 +467,10 @@ TEST_F(TwoEditorsTest, ReturnAndEscapeLeaveTheOtherEditorsWorkInPlace)
     const std::string bytes = read_file(path_);
     for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
         SCOPED_TRACE(gdk_keyval_name(key));
-        // Every dialog that shows gets the key, as from a user at the keyboard.
-        struct Keyboard {
-            guint key;
-            std::vector<std::string> seen;  // title and texts of each dialog
-        } keyboard = {key, {}};
-        const guint source = g_timeout_add(50, [](gpointer data) -> gboolean {
-            auto* keyboard = static_cast<Keyboard*>(data);
-            kv::GListPtr toplevels(gtk_window_list_toplevels());
-            for (GList* item = toplevels.get(); item; item = item->next) {
-                auto* window = GTK_WIDGET(item->data);
-                if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) ||
-                    g_object_get_data(G_OBJECT(window), "kvtest-key-pressed"))
-                    continue;
-                std::string shown = gtk_window_get_title(GTK_WINDOW(window));
-                for (const std::string& text : kvtest::label_texts(window))
-                    shown += "|" + text;
-                keyboard->seen.push_back(shown);
-                // A button answers a while after the key, as it shows itself pressed.
-                g_object_set_data(G_OBJECT(window), "kvtest-key-pressed", window);
-                kvtest::press_key(window, keyboard->key);
-                break;
-            }
-            return G_SOURCE_CONTINUE;
-        }, &keyboard);
+        kvtest::KeyOnEveryDialog keyboard(key);
         const int saved = save_object_file(second());
-        g_source_remove(source);
         EXPECT_EQ(saved, 0);
-        EXPECT_EQ(keyboard.seen, std::vector<std::string>{"Overwrite?|" + changed_text});
+        EXPECT_EQ(keyboard.seen, std::vector<std::string>{changed_title + "|" + changed_text});
         EXPECT_EQ(read_file(path_), bytes);
         EXPECT_EQ(second()->is_modified, 1);
     }

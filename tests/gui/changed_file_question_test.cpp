@@ -94,9 +94,9 @@ TEST_F(ChangedFileQuestionTest, AsksOnlyWhenSomethingElseWroteTheFile)
 {
     struct Case {
         const char* what;
-        bool existed;    // a file was there when stamped
-        bool written;    // another program writes it then
-        int answer;      // to the question, when it is asked
+        bool existed;  // a file was there when stamped
+        bool written;  // another program writes it then
+        int answer;    // to the question, when it is asked
         int allowed;
     };
     const Case cases[] = {
@@ -122,7 +122,8 @@ TEST_F(ChangedFileQuestionTest, AsksOnlyWhenSomethingElseWroteTheFile)
         EXPECT_EQ(kv_changed_file_question_allows_save(stack, &stamp, "Kavelstrom Layouts Manager"), c.allowed);
         ASSERT_EQ(seam.messages.size(), c.written ? 1u : 0u);
         if (c.written) {
-            EXPECT_EQ(seam.messages[0].buttons[0].first, c.existed ? "Overwrite Their Changes" : "Overwrite Their File");
+            EXPECT_EQ(seam.messages[0].buttons[0].first,
+                      c.existed ? "Overwrite Their Changes" : "Overwrite Their File");
         }
     }
 }

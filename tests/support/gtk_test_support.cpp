@@ -383,6 +383,36 @@ void press_key(GtkWidget* widget, guint keyval, GdkModifierType state)
     gdk_event_free(event);
 }
 
+KeyOnEveryDialog::KeyOnEveryDialog(guint keyval) : keyval_(keyval), source_(g_timeout_add(50, tick, this)) {}
+
+KeyOnEveryDialog::~KeyOnEveryDialog()
+{
+    g_source_remove(source_);
+}
+
+gboolean KeyOnEveryDialog::tick(gpointer data)
+{
+    auto* self = static_cast<KeyOnEveryDialog*>(data);
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* item = toplevels; item; item = item->next) {
+        auto* window = GTK_WIDGET(item->data);
+        if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window) ||
+            g_object_get_data(G_OBJECT(window), "kvtest-key-pressed"))
+            continue;
+        const char* title = gtk_window_get_title(GTK_WINDOW(window));
+        std::string shown = title ? title : "";
+        for (const std::string& text : label_texts(window))
+            shown += "|" + text;
+        self->seen.push_back(shown);
+        // A button answers a while after the key, as it shows itself pressed.
+        g_object_set_data(G_OBJECT(window), "kvtest-key-pressed", window);
+        press_key(window, self->keyval_);
+        break;
+    }
+    g_list_free(toplevels);
+    return G_SOURCE_CONTINUE;
+}
+
 ForeignPointerGrab::ForeignPointerGrab()
 {
     Display* display = XOpenDisplay(nullptr);

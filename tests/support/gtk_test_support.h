@@ -84,6 +84,25 @@ void call_when_menu_shown(std::function<void(GtkWidget* menu)> action);
 // has one, so that key bindings match it.
 void press_key(GtkWidget* widget, guint keyval, GdkModifierType state = GdkModifierType(0));
 
+// For its lifetime, presses `keyval` once on each dialog that shows, as a
+// user at the keyboard does (the code under test runs the dialog in a loop
+// of its own), and records what each dialog said: its title and the texts
+// of its labels, joined with "|".
+class KeyOnEveryDialog {
+public:
+    explicit KeyOnEveryDialog(guint keyval);
+    ~KeyOnEveryDialog();
+    KeyOnEveryDialog(const KeyOnEveryDialog&) = delete;
+    KeyOnEveryDialog& operator=(const KeyOnEveryDialog&) = delete;
+
+    std::vector<std::string> seen;
+
+private:
+    static gboolean tick(gpointer data);
+    guint keyval_;
+    guint source_;
+};
+
 // Another X client holding the pointer grab for its lifetime, as a program
 // does while it shows a menu: this process's grabs fail meanwhile.
 class ForeignPointerGrab {
