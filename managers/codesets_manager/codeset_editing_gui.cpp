@@ -3,11 +3,13 @@
 #include "codesets_manager/codeset_rows.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/file_stamp.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "model/codeset.h"
 #include "model/codeset_io.h"
 #include "model/workspace.h"
+#include "gui/changed_file_question.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
 #include "gui/gui_langstr_widgets.h"
@@ -26,6 +28,7 @@ enum { COLUMN_TEXT = 0, COLUMN_REMARK = 1 };
 struct CodesetEditingGui {
     KvComponentsManager* manager;
     const char* path;
+    KvFileStamp* stamp;  // the file as the window read it
     KvCodeset* codeset;
     GtkListStore* store;
     GtkWidget* window;
@@ -153,8 +156,15 @@ int take_fields(CodesetEditingGui* gui)
 void on_save_clicked(GtkButton*, gpointer data)
 {
     auto* gui = static_cast<CodesetEditingGui*>(data);
-    if (!take_fields(gui) || !kv_codeset_io_write_to_file(gui->codeset, gui->path)) {
-        kv_message_show_error(gui->manager->window_stack, kv_error_get());
+    KvWindowStack* stack = gui->manager->window_stack;
+    if (!take_fields(gui)) {
+        kv_message_show_error(stack, kv_error_get());
+        return;
+    }
+    if (!kv_changed_file_question_allows_save(stack, gui->stamp, "Kavelstrom Remark Codesets Manager"))
+        return;
+    if (!kv_codeset_io_write_to_file(gui->codeset, gui->path)) {
+        kv_message_show_error(stack, kv_error_get());
         return;
     }
     gui->result = 1;
@@ -246,12 +256,16 @@ KvCodeset* load_codeset(KvWindowStack* stack, const char* path)
 
 int run_editing_window(KvComponentsManager* manager, const char* path)
 {
+    // Stamped first: a save that lands during the read shows as a change.
+    kv::ScopedFileStamp stamp;
+    kv_components_stamp_file(&stamp, path);
     kv::CodesetPtr codeset(load_codeset(manager->window_stack, path));
     if (!codeset)
         return 0;
     CodesetEditingGui gui = {};
     gui.manager = manager;
     gui.path = path;
+    gui.stamp = &stamp;
     gui.codeset = codeset.get();
     kv::GObjectPtr<GtkListStore> store(gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_POINTER));
     gui.store = store.get();

@@ -1,5 +1,7 @@
 #include "components/components_manager.h"
 
+#include "foundation/error.h"
+#include "foundation/file_stamp.h"
 #include "gui/message.h"
 #include "gui/user_session.h"
 #include "gui/window_stack.h"
@@ -17,8 +19,12 @@ void kv_components_manager_run(void (*run_main_window)(KvComponentsManager* mana
 
 int kv_components_ask_close_without_saving(KvWindowStack* stack, const char* text)
 {
-    GtkWidget* dialog = kv_message_create_question_dialog("Really close?", text);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Close", GTK_RESPONSE_CLOSE);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-    return kv_message_run_and_destroy_dialog(stack, dialog) == GTK_RESPONSE_CLOSE;
+    return kv_message_ask_question(stack, "Really close?", text, {{"_Close", GTK_RESPONSE_CLOSE}}) ==
+           GTK_RESPONSE_CLOSE;
+}
+
+void kv_components_stamp_file(KvFileStamp* stamp, const char* path)
+{
+    kv::ErrorChainKeeper keeper;
+    kv_file_stamp_take_allowing_absence(stamp, path);
 }

@@ -2,6 +2,7 @@
 
 #include "components/components_manager.h"
 #include "foundation/error.h"
+#include "foundation/file_stamp.h"
 #include "foundation/gfx_image.h"
 #include "foundation/guards.h"
 #include "foundation/langstr.h"
@@ -9,6 +10,7 @@
 #include "model/layout.h"
 #include "model/simple_layout.h"
 #include "model/workspace.h"
+#include "gui/changed_file_question.h"
 #include "gui/file_dialog.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
@@ -26,6 +28,7 @@ namespace {
 struct EditingWindow {
     KvComponentsManager* manager;
     const char* path;
+    KvFileStamp* stamp;        // the file as the window read it
     KvLayoutSummary* summary;  // owned
     guint8* logo;              // owned; NULL without a logo
     gsize logo_length;
@@ -152,7 +155,13 @@ bool read_fields(EditingWindow* w)
 void on_save_clicked(GtkButton*, gpointer data)
 {
     auto* w = static_cast<EditingWindow*>(data);
-    if (!read_fields(w) || !kv_simple_layout_write_to_file(w->summary, w->logo, w->logo_length, w->path)) {
+    if (!read_fields(w)) {
+        show_error(w);
+        return;
+    }
+    if (!kv_changed_file_question_allows_save(w->manager->window_stack, w->stamp, "Kavelstrom Layouts Manager"))
+        return;
+    if (!kv_simple_layout_write_to_file(w->summary, w->logo, w->logo_length, w->path)) {
         show_error(w);
         return;
     }
@@ -265,6 +274,10 @@ int run_editing_window(KvComponentsManager* manager, const char* path)
     EditingWindow w = {};
     w.manager = manager;
     w.path = path;
+    // Stamped first: a save that lands during the read shows as a change.
+    kv::ScopedFileStamp stamp;
+    kv_components_stamp_file(&stamp, path);
+    w.stamp = &stamp;
     w.summary = layout_editing_load(path, &w.logo, &w.logo_length);
     if (!w.summary) {
         kv_message_show_error(manager->window_stack, kv_error_get());

@@ -3,10 +3,12 @@
 #include "foundation/convert.h"
 #include "foundation/dlist.h"
 #include "foundation/error.h"
+#include "foundation/file_stamp.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/settings.h"
 #include "components/components_manager.h"
+#include "gui/changed_file_question.h"
 #include "gui/gui.h"
 #include "gui/gui_build_steps.h"
 #include "gui/gui_langstr_widgets.h"
@@ -33,6 +35,7 @@ namespace {
 struct EditingWindow {
     KvComponentsManager* startup;
     const char* path;
+    KvFileStamp* stamp;  // the file as the window read it
     KvTemplate* templ;
     GtkWidget* window;
     GtkWidget* name_editor;
@@ -246,7 +249,13 @@ bool take_window_contents(EditingWindow* w)
 void on_save_clicked(GtkButton*, gpointer data)
 {
     auto* w = static_cast<EditingWindow*>(data);
-    if (!take_window_contents(w) || !kv_template_io_write_to_file(w->templ, w->path)) {
+    if (!take_window_contents(w)) {
+        kv_message_show_error(stack_of(w), kv_error_get());
+        return;
+    }
+    if (!kv_changed_file_question_allows_save(stack_of(w), w->stamp, "Kavelstrom Templates Manager"))
+        return;
+    if (!kv_template_io_write_to_file(w->templ, w->path)) {
         kv_message_show_error(stack_of(w), kv_error_get());
         return;
     }
@@ -357,6 +366,10 @@ int run_editing_window(KvComponentsManager* startup, const char* path)
     EditingWindow w = {};
     w.startup = startup;
     w.path = path;
+    // Stamped first: a save that lands during the read shows as a change.
+    kv::ScopedFileStamp stamp;
+    kv_components_stamp_file(&stamp, path);
+    w.stamp = &stamp;
     kv::TemplatePtr templ(load_template(startup->window_stack, path));
     if (!templ)
         return 0;

@@ -5,6 +5,7 @@
 #include "foundation/dlist.h"
 #include "foundation/guards.h"
 #include "foundation/langstr_test_helpers.h"
+#include "gui/changed_file_question.h"
 #include "gui/langstr_display.h"
 #include "gui/langstr_editor.h"
 #include "gui/spacifying_entry.h"
@@ -276,6 +277,92 @@ TEST_F(CodesetsManagerTest, UnreadableCodesetIsReported)
     EXPECT_EQ(messages.messages[0].text.rfind("Error when loading the codeset file:\n\n" + dir.file("bad.codeset"), 0),
               0u)
         << messages.messages[0].text;
+}
+
+// Two copies of the manager on one codeset: the later save asks before it
+// undoes the earlier one, and only its overwrite button does.
+TEST_F(CodesetsManagerTest, TheLaterOfTwoSavesAsksBeforeUndoingTheEarlier)
+{
+    const std::string path = dir.file("condition.codeset");
+    const std::string changed_text =
+        "The file \"" + path +
+        "\" has been changed since it was opened or saved here, by another program or another Kavelstrom Remark "
+        "Codesets Manager.\n\nOverwriting it loses those changes.";
+    const std::vector<std::pair<std::string, int>> buttons = {{"Overwrite Their Changes", KV_CHANGED_FILE_OVERWRITE},
+                                                              {"_Cancel", GTK_RESPONSE_CANCEL}};
+    auto codes_in_file = [&] {
+        kv::CodesetPtr read(kv_codeset_io_read_from_file(path.c_str()));
+        std::vector<std::string> codes;
+        if (read) {
+            KV_DLIST_FOR(remark, read->remarks->head)
+                codes.emplace_back(remark->code);
+        }
+        return codes;
+    };
+    for (int answer : {int{GTK_RESPONSE_CANCEL}, int{GTK_RESPONSE_DELETE_EVENT}, KV_CHANGED_FILE_OVERWRITE}) {
+        SCOPED_TRACE(answer);
+        ASSERT_TRUE(kv_codeset_io_write_to_file(codeset_with({{"A1", "Halkeama"}, {"A2", "Lommo"}}).get(),
+                                                path.c_str()));
+        messages.messages.clear();
+        int saved_first = -1;
+        int saved_second = edit(path, [&](GtkWidget* second) {
+            // The first copy deletes a remark and saves while this one is open.
+            saved_first = edit(path, [&](GtkWidget* first) {
+                select_row(first, 0);
+                click(first, "Delete");
+                click(first, "Save codeset");
+            });
+            auto entries = find_all(second, [](GtkWidget* w) { return KV_IS_SPACIFYING_ENTRY(w); });
+            kv_spacifying_entry_set_text(KV_SPACIFYING_ENTRY(entries[2]), "2");
+            messages.answer(answer);
+            click(second, "Save codeset");
+            if (answer != KV_CHANGED_FILE_OVERWRITE) {
+                EXPECT_EQ(codes_in_file(), std::vector<std::string>{"A2"});
+                messages.answer(GTK_RESPONSE_CLOSE);
+                click(second, "Close");
+            }
+        });
+        EXPECT_EQ(saved_first, 1);
+        EXPECT_EQ(saved_second, answer == KV_CHANGED_FILE_OVERWRITE ? 1 : 0);
+        ASSERT_GE(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].title, "File changed on disk");
+        EXPECT_EQ(messages.messages[0].text, changed_text);
+        EXPECT_EQ(messages.messages[0].buttons, buttons);
+        EXPECT_EQ(codes_in_file(), answer == KV_CHANGED_FILE_OVERWRITE ? (std::vector<std::string>{"A1", "A2"})
+                                                                        : (std::vector<std::string>{"A2"}));
+    }
+}
+
+// Both copies add the same new codeset: the later save does not replace the
+// earlier one's file unasked.
+TEST_F(CodesetsManagerTest, AddingANameThatAnotherCopyHasSavedSinceAsks)
+{
+    const std::string path = dir.file("new.codeset");
+    auto add_and_save = [&](GtkWidget* window, const char* code) {
+        fill_remark_window(code, "Naarmu");
+        click(window, "Add new");
+        type_into(editor(window, 0), "Vauriot");
+        click(window, "Save codeset");
+    };
+    int saved_first = -1;
+    messages.answer(GTK_RESPONSE_CANCEL);
+    messages.answer(GTK_RESPONSE_CLOSE);
+    int saved_second = edit(path, [&](GtkWidget* second) {
+        saved_first = edit(path, [&](GtkWidget* first) { add_and_save(first, "B1"); });
+        add_and_save(second, "B2");
+        click(second, "Close");
+    });
+    EXPECT_EQ(saved_first, 1);
+    EXPECT_EQ(saved_second, 0);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
+    EXPECT_EQ(messages.messages[0].text,
+              "A file \"" + path +
+                  "\" has been made since this window was opened, by another program or another Kavelstrom Remark "
+                  "Codesets Manager.\n\nOverwriting it loses that file.");
+    kv::CodesetPtr read(kv_codeset_io_read_from_file(path.c_str()));
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->remarks->head->next->code, "B1");
 }
 
 }  // namespace

@@ -283,6 +283,36 @@ TEST_F(LayoutEditingWindowTest, ANewLayoutShowsTheDefaultsAndSavesWithOnlyAName)
     EXPECT_EQ(saved->version, nullptr);
 }
 
+// Two copies of the manager add the same new layout: the later save asks,
+// and its Cancel keeps the earlier one's file.
+TEST_F(LayoutEditingWindowTest, TheLaterOfTwoSavesAsksBeforeReplacingTheEarlier)
+{
+    auto save_named = [&](GtkWidget* window, const char* name) {
+        gtk_entry_set_text(name_entry(window), name);
+        click(window, "Save layout");
+    };
+    int saved_first = -1;
+    messages.answer(GTK_RESPONSE_CANCEL);
+    messages.answer(GTK_RESPONSE_CLOSE);
+    const int saved_second = run(path, [&](GtkWidget* second) {
+        saved_first = run(path, [&](GtkWidget* first) { save_named(first, "First"); });
+        save_named(second, "Second");
+        click(second, "Close");
+    });
+    EXPECT_EQ(saved_first, 1);
+    EXPECT_EQ(saved_second, 0);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
+    EXPECT_EQ(messages.messages[0].text,
+              "A file \"" + path +
+                  "\" has been made since this window was opened, by another program or another Kavelstrom Layouts "
+                  "Manager.\n\nOverwriting it loses that file.");
+    EXPECT_EQ(messages.messages[0].buttons[0].first, "Overwrite Their File");
+    kvtest::LayoutSummaryPtr saved = kvtest::read_layout_summary(path);
+    ASSERT_TRUE(saved) << kv_error_get();
+    EXPECT_STREQ(kv_langstr_get_string(saved->name, "fi", 0), "First");
+}
+
 TEST_F(LayoutEditingWindowTest, ClosingAsksAndSavingNeedsAName)
 {
     // The error's one button, Cancel, then Close.

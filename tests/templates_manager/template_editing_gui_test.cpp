@@ -376,6 +376,37 @@ TEST_F(TemplateEditingWindowTest, WindowShowsTheTemplateAndAnEmptyVersionIsNone)
     EXPECT_EQ(kvtest::dump(back->name), "[fi:Malli]");
 }
 
+// Two copies of the manager on one template: the later save asks, and its
+// Cancel keeps the earlier save.
+TEST_F(TemplateEditingWindowTest, TheLaterOfTwoSavesAsksBeforeUndoingTheEarlier)
+{
+    write_template(path, "Malli", {"A"});
+    auto save_version = [&](GtkWidget* window, const char* version) {
+        gtk_entry_set_text(GTK_ENTRY(plain_entries(window)[0]), version);
+        press(window, "Save template");
+    };
+    int saved_first = -1;
+    messages.answer(GTK_RESPONSE_CANCEL);
+    messages.answer(GTK_RESPONSE_CLOSE);
+    const int saved_second = run(path, [&](GtkWidget* second) {
+        saved_first = run(path, [&](GtkWidget* first) { save_version(first, "2"); });
+        save_version(second, "3");
+        press(second, "Close");
+    });
+    EXPECT_EQ(saved_first, 1);
+    EXPECT_EQ(saved_second, 0);
+    ASSERT_EQ(messages.messages.size(), 2u);
+    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
+    EXPECT_EQ(messages.messages[0].text,
+              "The file \"" + path +
+                  "\" has been changed since it was opened or saved here, by another program or another Kavelstrom "
+                  "Templates Manager.\n\nOverwriting it loses those changes.");
+    EXPECT_EQ(messages.messages[0].buttons[0].first, "Overwrite Their Changes");
+    kv::TemplatePtr back(kv_template_io_read_from_file(path.c_str()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->version, "2");
+}
+
 TEST_F(TemplateEditingWindowTest, FailedWriteKeepsTheWindowOpen)
 {
     // A folder that is a file: nothing can be written below it.
