@@ -441,10 +441,13 @@ KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode)
     std::string target = save_target(path);
     struct stat old;
     bool has_old = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // The rename would replace even a file its owner made read-only.
-    if (has_old && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        fail_with_errno(errno, "Cannot open file.");
+    // The rename would replace even a file made read-only. The mode tells,
+    // not an access check: the folder decides whether a colleague's file
+    // may be replaced, and sandboxes may deny access checks.
+    if (has_old && (old.st_mode & 0222) == 0) {
+        kv_error_set("The file is read-only.");
+        kv_error_append("Cannot open file.");
+        last_errno = errno = EACCES;
         return nullptr;
     }
     std::string folder = folder_of(target.c_str());

@@ -120,9 +120,12 @@ struct KvAtomicFile {
     char* temp_path;  // the temporary file beside it; NULL while it has no name
 };
 // `new_file_mode` is used when the target does not exist yet (the umask
-// applies). An existing target that the user may not write is refused
-// before anything is written, though the folder would let the rename
-// replace it. "Cannot open file."
+// applies). An existing target made read-only (no write permission bits in
+// its mode) is refused before anything is written, though the folder would
+// let the rename replace it: "Cannot open file." in front of "The file is
+// read-only.", errno EACCES. Whether the user may write the file itself is
+// not asked: a colleague's file in a folder the user may write is
+// replaced. "Cannot open file."
 KvAtomicFile* kv_fs_utils_atomic_file_open(const char* path, int new_file_mode);
 // "Cannot close file." or "Cannot rename file/folder."; the target is then
 // unchanged and the temporary file gone.

@@ -920,7 +920,7 @@ TEST_F(FsUtils, SavingThroughALinkReplacesTheFileItLeadsTo)
 // The folder would let a new file take the place of one its owner made
 // read-only; a save refuses it all the same, whichever way it commits, and
 // leaves nothing behind. A writable file beside it is saved.
-TEST_F(FsUtils, SavingRefusesAFileTheUserMayNotWrite)
+TEST_F(FsUtils, SavingRefusesAFileMadeReadOnly)
 {
     struct Commit {
         const char* name;
@@ -962,7 +962,7 @@ TEST_F(FsUtils, SavingRefusesAFileTheUserMayNotWrite)
                 }
                 return result;
             });
-            EXPECT_EQ(run.result, errno_message("Cannot open file.", EACCES) + "|saved|");
+            EXPECT_EQ(run.result, "Cannot open file.\n\nThe file is read-only.|saved|");
             EXPECT_EQ(kvtest::read_file(folder.file("read-only/doc")), "old");
             EXPECT_EQ(kvtest::folder_entries(folder.file("read-only")), std::vector<std::string>{"doc"});
             EXPECT_EQ(kvtest::read_file(folder.file("writable/doc")), "new");

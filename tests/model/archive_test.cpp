@@ -301,7 +301,7 @@ TEST_F(ArchiveCheckIn, AnArchiveCopyMadeReadOnlyIsNotReplaced)
     {
         kvtest::WithoutAccessOverride no_override;
         EXPECT_EQ(check_in(1), "<NULL>");
-        EXPECT_EQ(kv_error_get(), errno_message("Cannot open file.", EACCES));
+        EXPECT_EQ(std::string(kv_error_get()), "Cannot open file.\n\nThe file is read-only.");
     }
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), previous_);
     EXPECT_EQ(std::filesystem::status(in_archive("Chair 7.kavelstrom")).permissions(),

@@ -95,7 +95,7 @@ TEST(Save, AFailedWriteSaysWhy)
 // refused file stays as it was and nothing is left beside it.
 TEST(Save, AFileItsOwnerMadeReadOnlyIsLeftAsItWas)
 {
-    const std::string refused = kvtest::errno_message("Cannot open file.", EACCES);
+    const std::string refused = "Cannot open file.\n\nThe file is read-only.";
     for (const WriterCase& c : writers) {
         SCOPED_TRACE(c.kind);
         kvtest::TempDir dir;
