@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -78,17 +79,23 @@ FILE* kv_platform_create_temp_file(void)
 namespace {
 
 bool fallocate_enabled = true;
+bool room_looked_for = true;
+
+bool is_out_of_room(int code)
+{
+    return code == ENOSPC || code == EDQUOT || code == EFBIG;
+}
 
 // Whether the file system of `fd` has room for `size` more bytes: they are
 // reserved where it can, else its free blocks are counted.
 bool has_room_for(int fd, guint64 size)
 {
-    if (size == 0 || size > G_MAXINT64)
+    if (size == 0 || size > G_MAXINT64 || !room_looked_for)
         return true;
     if (fallocate_enabled) {
         if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
             return true;
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)
+        if (is_out_of_room(errno))
             return false;
     }
     struct statvfs st;
@@ -99,10 +106,21 @@ bool has_room_for(int fd, guint64 size)
 
 }  // namespace
 
-FILE* kv_platform_create_temp_file_near(const char* path, guint64 size)
+FILE* kv_platform_create_temp_file_near(const char* path, guint64 size, KvTempFileFill fill, gpointer user_data)
 {
-    kv::GStr folder(g_path_get_dirname(path));
+    // Miscounted free blocks and unseen quotas show only when the bytes are
+    // written: a fill that runs out of room goes on to the next folder too,
+    // and its failure is the one told when no file can be made after it.
+    std::optional<std::string> fill_failure;
+    const auto creation_failed = [&]() -> FILE* {
+        if (fill_failure)
+            kv_error_set(fill_failure->c_str());
+        return nullptr;
+    };
+    kv::GStr folder(path ? g_path_get_dirname(path) : nullptr);
     for (const char* candidate : {static_cast<const char*>(folder.get()), g_get_user_cache_dir()}) {
+        if (!path)
+            break;  // only the temp folder
         kv::Fd fd(open(candidate, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
         if (fd.get() < 0)
             continue;
@@ -110,14 +128,29 @@ FILE* kv_platform_create_temp_file_near(const char* path, guint64 size)
         // the next folder when there is no room for them.
         if (!has_room_for(fd.get(), size))
             continue;
-        return open_stream_on_temp_fd(fd);
+        kv::FilePtr file(open_stream_on_temp_fd(fd));
+        if (!file)
+            return creation_failed();
+        if (fill(file.get(), user_data))
+            return file.release();
+        if (!is_out_of_room(errno))
+            return nullptr;
+        fill_failure = kv_error_get();
     }
-    return kv_platform_create_temp_file();
+    kv::FilePtr file(kv_platform_create_temp_file());
+    if (!file)
+        return creation_failed();
+    return fill(file.get(), user_data) ? file.release() : nullptr;
 }
 
 void kv_platform_use_fallocate(int enabled)
 {
     fallocate_enabled = enabled != 0;
+}
+
+void kv_platform_look_for_room(int enabled)
+{
+    room_looked_for = enabled != 0;
 }
 
 char* kv_platform_get_temp_files_folder_path(void)

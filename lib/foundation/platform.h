@@ -14,14 +14,25 @@ struct KvWindowStack;
 // "Error generating temp file name.", "Error creating system temp file.",
 // "Error opening new temp file."
 FILE* kv_platform_create_temp_file(void);
-// The same, made where copying into it is cheapest: an unnamed file in the
-// folder of `path` (the same file system), else in the user's cache folder
-// (on disk, where the temp folder may be in memory), else as above. A folder
-// whose file system has no room for `size` bytes is passed over.
-FILE* kv_platform_create_temp_file_near(const char* path, guint64 size);
+// Writes the `size` bytes of a new temp file from its start: 1, or 0 with
+// the error chain set and errno telling why.
+typedef int (*KvTempFileFill)(FILE* file, gpointer user_data);
+// An anonymous file as above, made where copying into it is cheapest and
+// filled by `fill`: an unnamed file in the folder of `path` (the same file
+// system), else in the user's cache folder (on disk, where the temp folder
+// may be in memory), else as above (`path` NULL: only as above). A folder whose file system has
+// no room for `size` bytes is passed over, and so is one where `fill` runs
+// out of room (ENOSPC, EDQUOT, EFBIG): that file is dropped and `fill` is
+// called again on a file in the next folder. Any other failure of `fill`
+// fails at once. Once `fill` has run, the chain of a failure is its own,
+// even where no file can be made after it.
+FILE* kv_platform_create_temp_file_near(const char* path, guint64 size, KvTempFileFill fill, gpointer user_data);
 // 1 by default; 0 makes the room for such files be looked for as on file
 // systems without fallocate (for tests).
 void kv_platform_use_fallocate(int enabled);
+// 1 by default; 0 takes every folder to have room for such files, as where
+// free blocks are miscounted or a quota is not seen (for tests).
+void kv_platform_look_for_room(int enabled);
 // The suite's private per-user temp folder, created when missing; refused
 // when it is not a folder of this user that only this user may use.
 // "Couldn't get system temp path."

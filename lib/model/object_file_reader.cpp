@@ -526,14 +526,14 @@ private:
             in_.fail_broken();
             return nullptr;
         }
-        kv::FilePtr file(path_ ? kv_platform_create_temp_file_near(path_, length) : kv_platform_create_temp_file());
+        ImageCopy copy{in_, length};
+        kv::FilePtr file(kv_platform_create_temp_file_near(path_, length, copy_image, &copy));
         if (!file) {
-            kv_error_append("I/O error creating temp file for image.");
+            if (!copy.tried)
+                kv_error_append("I/O error creating temp file for image.");
             in_.fail();
             return nullptr;
         }
-        if (!in_.copy_to(file.get(), length))
-            return nullptr;
         if (fseeko(file.get(), 0, SEEK_SET) != 0) {
             kv_error_set_from_errno();
             kv_error_append("I/O error seeking to start of temp file for image.");
@@ -547,6 +547,19 @@ private:
             return nullptr;
         }
         return kv_image_new(file.release(), length, width, height);
+    }
+
+    struct ImageCopy {
+        Input& in;
+        guint32 length;
+        bool tried = false;
+    };
+    // Called again with a new file where the last one ran out of room.
+    static int copy_image(FILE* file, gpointer user_data)
+    {
+        auto* copy = static_cast<ImageCopy*>(user_data);
+        copy->tried = true;
+        return copy->in.copy_to(file, copy->length);
     }
 
     // Sixteenths of a pixel, before version 12.

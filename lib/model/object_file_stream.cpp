@@ -430,12 +430,19 @@ bool Input::copy_to(FILE* file, guint32 length)
         return false;
     if (length > remaining())
         return fail_broken();
+    // A failed write leaves the input where it was, its buffer emptied.
+    const auto write_failed = [this, start = position()] {
+        const int code = errno;
+        offset_ = start;
+        next_ = end_ = 0;
+        set_errno_error(code, "I/O error writing to temp file for image.");
+        errno = code;
+        return false;
+    };
     const int out = fileno(file);
     const gsize buffered = std::min<gsize>(end_ - next_, length);
-    if (!write_fully(out, buffer_.get() + next_, buffered)) {
-        set_errno_error(errno, "I/O error writing to temp file for image.");
-        return fail();
-    }
+    if (!write_fully(out, buffer_.get() + next_, buffered))
+        return write_failed();
     next_ += buffered;
     guint64 rest = length - buffered;
     if (rest == 0)
@@ -453,8 +460,7 @@ bool Input::copy_to(FILE* file, guint32 length)
     case Copy::read_error:
         return fail_reading();
     case Copy::write_error:
-        set_errno_error(errno, "I/O error writing to temp file for image.");
-        return fail();
+        return write_failed();
     }
     return fail_broken();
 }

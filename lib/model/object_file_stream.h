@@ -117,7 +117,10 @@ public:
     // A u32 length and that many bytes; `out` NULL skips them.
     bool counted_string(char** out);
     // Copies the next `length` bytes into the file at its current position.
-    // "I/O error writing to temp file for image." after the system's text.
+    // A failure to write leaves the input where it was and ok(), so that
+    // the bytes can be copied into another file: errno tells why and the
+    // chain is "I/O error writing to temp file for image." after the
+    // system's text.
     bool copy_to(FILE* file, guint32 length);
 
     // "File I/O error when reading file: The file is broken."

@@ -1,6 +1,8 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
+#include "foundation/guards.h"
 #include "foundation/platform.h"
+#include "support/open_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +14,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +76,100 @@ TEST_F(Platform, AnonymousTempFileWithoutATempFolderFails)
         fclose(file);
     EXPECT_EQ(file, nullptr);
     EXPECT_EQ(kv_error_get(), kvtest::errno_message("Error generating temp file name.", ENOENT));
+}
+
+// A fill that fails in turn with the given codes (0 fills), noting the
+// folder and size of each file it is given.
+struct ScriptedFill {
+    std::vector<int> failures;
+    std::function<void()> before_each;
+    std::vector<std::pair<std::string, off_t>> given;
+};
+
+int scripted_fill(FILE* file, gpointer user_data)
+{
+    auto* fill = static_cast<ScriptedFill*>(user_data);
+    if (fill->before_each)
+        fill->before_each();
+    struct stat st;
+    fill->given.emplace_back(kvtest::folder_of_open_file(file), fstat(fileno(file), &st) == 0 ? st.st_size : -1);
+    const std::string bytes = "jpeg";
+    if (write(fileno(file), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return 0;
+    const size_t call = fill->given.size();
+    const int code = call <= fill->failures.size() ? fill->failures[call - 1] : 0;
+    if (code == 0)
+        return 1;
+    kv_error_set_utf8_printf("fill %zu failed", call);
+    errno = code;
+    return 0;
+}
+
+// Room that turns out to be missing only as the bytes are written (free
+// blocks miscounted, a quota) moves the file on as a folder found full does;
+// any other failure of the fill is final.
+TEST_F(Platform, TempFileNearAFileIsFilledInTheNextFolderWhenItRunsOutOfRoom)
+{
+    kvtest::TempDir dir;
+    ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
+    const std::string tmp = g_get_tmp_dir();
+    const std::string away = tmp + ".away";
+    const std::string beside = std::filesystem::canonical(dir.path());
+    const std::string cache = std::filesystem::canonical(g_get_user_cache_dir());
+    const std::string temp = std::filesystem::canonical(tmp);
+    const std::string beside_path = dir.file("vase.kavelstrom");
+    struct Case {
+        const char* name;
+        const char* path;
+        std::vector<int> failures;
+        bool temp_folder_gone;  // from the second fill on
+        std::vector<std::string> folders;  // given to the fill, in turn
+        std::string error;                 // "" when a file comes back
+    };
+    const Case cases[] = {
+        {"filled beside", beside_path.c_str(), {}, false, {beside}, ""},
+        {"no space beside", beside_path.c_str(), {ENOSPC}, false, {beside, cache}, ""},
+        {"over quota, then too large", beside_path.c_str(), {EDQUOT, EFBIG}, false, {beside, cache, temp}, ""},
+        {"no space anywhere", beside_path.c_str(), {ENOSPC, ENOSPC, ENOSPC}, false, {beside, cache, temp},
+         "fill 3 failed"},
+        {"no space, then no temp folder", beside_path.c_str(), {ENOSPC, ENOSPC}, true, {beside, cache},
+         "fill 2 failed"},
+        {"another failure", beside_path.c_str(), {EIO}, false, {beside}, "fill 1 failed"},
+        {"no path", nullptr, {}, false, {temp}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedFill fill{c.failures, {}, {}};
+        bool moved_away = false;
+        if (c.temp_folder_gone) {
+            fill.before_each = [&] {
+                if (fill.given.size() == 1)
+                    moved_away = rename(tmp.c_str(), away.c_str()) == 0;
+            };
+        }
+        kv_error_clear();
+        kv::FilePtr file(kv_platform_create_temp_file_near(c.path, 4, scripted_fill, &fill));
+        ASSERT_EQ(moved_away, c.temp_folder_gone);
+        ASSERT_TRUE(!moved_away || rename(away.c_str(), tmp.c_str()) == 0);
+        std::vector<std::string> folders;
+        for (const auto& [folder, size] : fill.given) {
+            folders.push_back(folder);
+            EXPECT_EQ(size, 0) << folder;
+        }
+        EXPECT_EQ(folders, c.folders);
+        if (c.error.empty()) {
+            ASSERT_NE(file, nullptr) << kv_error_get();
+            EXPECT_EQ(kvtest::folder_of_open_file(file.get()), c.folders.back());
+        } else {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(kv_error_get(), c.error);
+        }
+        // The files given up are closed and were never named.
+        file.reset();
+        for (const std::string& folder : {beside, cache, temp})
+            EXPECT_EQ(kvtest::open_files_in(folder), std::vector<std::string>{}) << folder;
+        EXPECT_EQ(kvtest::folder_entries(beside), std::vector<std::string>{});
+    }
 }
 
 class PrivateTempFolder : public Platform {

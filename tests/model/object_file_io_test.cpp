@@ -21,6 +21,7 @@
 #include "object_file_io_fixture.h"
 #include "object_file_samples.h"
 #include "object_file_test_helpers.h"
+#include "support/open_files.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -441,16 +442,6 @@ TEST_F(ObjectFileIo, ImageThatCannotBeCopiedOutFailsWithItsMessage)
     }
 }
 
-// The folder an unnamed file was made in, from its /proc link
-// ("<folder>/#<inode> (deleted)").
-std::string folder_of_open_file(FILE* file)
-{
-    const std::string link = "/proc/self/fd/" + std::to_string(fileno(file));
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-    return error ? "<" + error.message() + ">" : target.parent_path().string();
-}
-
 TEST_F(ObjectFileIo, PhotographsAreCopiedBesideTheFileElseIntoTheCacheElseIntoTheTempFolder)
 {
     const std::string bytes = documented_file().data();
@@ -490,7 +481,7 @@ TEST_F(ObjectFileIo, PhotographsAreCopiedBesideTheFileElseIntoTheCacheElseIntoTh
         ASSERT_EQ(kv::dlist::count(read->images_head), kv::dlist::count(whole->images_head));
         for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
             KvImage* image = kv_object_file_get_image(read.get(), i);
-            EXPECT_EQ(folder_of_open_file(image->file), c.expected) << i;
+            EXPECT_EQ(kvtest::folder_of_open_file(image->file), c.expected) << i;
             EXPECT_EQ(kvtest::image_bytes(image), kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))) << i;
         }
         // Unnamed: nothing is left in the folder but the object file.
@@ -524,11 +515,17 @@ TEST_F(ObjectFileIo, BothReadersWaitForALeaseOnTheFileToBeGivenUp)
     }
 }
 
-// Whether the file system can reserve room (fallocate) or not (ext2, many
-// FUSE and network file systems), a full one is passed over.
+// Whether the file system can reserve room (fallocate), or not (ext2, many
+// FUSE and network file systems), or seems to have room that it has not
+// (blocks of its own, a quota), a full one is passed over and keeps nothing.
 TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
 {
-    const std::string bytes = documented_file().data();
+    // A photograph larger than the reader's buffer, on a file system with
+    // room for what is buffered but not for the rest.
+    const size_t room = 192 * 1024;
+    Knobs knobs;
+    knobs.image = jpeg() + std::string(2 * room, '\0');
+    const std::string bytes = documented_file(knobs).data();
     ObjectFilePtr whole = read_bytes(bytes);
     ASSERT_NE(whole, nullptr) << kv_error_get();
     ASSERT_EQ(g_mkdir_with_parents(g_get_user_cache_dir(), 0700), 0);
@@ -539,15 +536,26 @@ TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
     for (int i = 0; i < kv::dlist::count(whole->images_head); ++i)
         expected += "cache same\n";
     ASSERT_FALSE(expected.empty());
+    expected += "full: filler vase.kavelstrom\n";
 
-    for (const bool fallocate : {true, false}) {
-        SCOPED_TRACE(fallocate ? "with fallocate" : "without fallocate");
+    const struct {
+        const char* name;
+        bool fallocate;
+        bool look_for_room;
+    } cases[] = {
+        {"with fallocate", true, true},
+        {"without fallocate", false, true},
+        {"room check says yes", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         // In a child with mounts of its own: a small file system that the
         // object file and a filler fill up.
         const kvtest::ChildRun run = kvtest::run_in_child(
             [&]() -> std::string {
-                kv_platform_use_fallocate(fallocate);
-                const std::string size = "size=" + std::to_string(bytes.size() + 65536);
+                kv_platform_use_fallocate(c.fallocate);
+                kv_platform_look_for_room(c.look_for_room);
+                const std::string size = "size=" + std::to_string(bytes.size() + 2 * room);
                 if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
                     mount("tmpfs", full.c_str(), "tmpfs", 0, size.c_str()) != 0)
                     return std::string("cannot mount a file system: ") + g_strerror(errno);
@@ -559,6 +567,10 @@ TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
                 }
                 if (errno != ENOSPC)
                     return std::string("filling: ") + g_strerror(errno);
+                struct stat status;
+                if (fstat(filler.get(), &status) != 0 || ftruncate(filler.get(), status.st_size - room) != 0)
+                    return std::string("making room: ") + g_strerror(errno);
+                filler.reset();
 
                 kv_error_clear();
                 ObjectFilePtr read(kv_object_file_io_read(file.c_str()));
@@ -567,13 +579,19 @@ TEST_F(ObjectFileIo, PhotographsOfAFileOnAFullDiskAreCopiedIntoTheCache)
                 std::string result;
                 for (int i = 0; i < kv::dlist::count(read->images_head); ++i) {
                     KvImage* image = kv_object_file_get_image(read.get(), i);
-                    result += folder_of_open_file(image->file) == cache ? "cache " : "elsewhere ";
+                    result += kvtest::folder_of_open_file(image->file) == cache ? "cache " : "elsewhere ";
                     result += kvtest::image_bytes(image) ==
                                       kvtest::image_bytes(kv_object_file_get_image(whole.get(), i))
                                   ? "same\n"
                                   : "different\n";
                 }
-                return result;
+                // A temporary file dropped there is neither named nor open.
+                result += "full:";
+                for (const std::string& entry : kvtest::folder_entries(full))
+                    result += " " + entry;
+                for (const std::string& open : kvtest::open_files_in(full))
+                    result += " open " + open;
+                return result + "\n";
             },
             60);
         EXPECT_EQ(run.result, expected);
