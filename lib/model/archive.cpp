@@ -172,7 +172,8 @@ int kv_archive_check_out_object_file(KvArchive* archive, const char* destination
         return 0;
     kv::GStr source(create_path(archive, id, KV_FILE_TYPE_OBJECT_FILE));
     kv::GStr destination(kv_object_file_create_fat_safe_file_path(destination_folder, id, KV_FILE_TYPE_OBJECT_FILE));
-    if (kv_stream_copy_from_file_path_to_file_path(source.get(), destination.get()))
+    // A file that appears in the workspace meanwhile is not replaced.
+    if (kv_stream_copy_from_file_path_to_new_file_path(source.get(), destination.get()))
         return 1;
     kv::ErrorChainKeeper keeper;
     kv_archive_unlock_object_file(archive, id);
