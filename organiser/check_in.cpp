@@ -44,11 +44,20 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
                                           id.get());
         return;
     }
-    kv::GStr archived(kv_archive_check_in_object_file(archive, path.get(), !choice.keep));
+    int lock_failed = 0;
+    kv::GStr archived(kv_archive_check_in_object_file(archive, path.get(), !choice.keep, &lock_failed));
     if (!archived) {
         kv_message_show_error_utf8_printf(stack, "An error occurred when checking in the object file for %s.",
                                           id.get());
         return;
+    }
+    if (lock_failed) {
+        kv_error_append_utf8_printf(choice.keep ? "The object file for %s was checked in, but its lock file could "
+                                                  "not be written, so it is not locked in the archive."
+                                                : "The object file for %s was checked in, but its lock file could "
+                                                  "not be removed, so it is still locked in the archive.",
+                                    id.get());
+        kv_message_show_error(stack, kv_error_get());
     }
     if (choice.export_file && export_folder && *export_folder &&
         !kv_object_file_export_write(export_folder, archived.get())) {

@@ -80,5 +80,7 @@ int kv_archive_check_out_object_file(KvArchive* archive, const char* destination
 // archive copy become the ".bak" file and the new one take its place; a
 // failure leaves both as they were. Then the lock file is deleted
 // (`unlock`) or written anew. The new path in the archive, or NULL with
-// the summary reader's or the copy's message.
-char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock);
+// the summary reader's or the copy's message. A failure of the lock step
+// does not undo the copy: the path is returned, `*lock_failed` (NULL
+// allowed) is set to 1 and the error chain holds why; else it is set to 0.
+char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock, int* lock_failed);

@@ -11,6 +11,7 @@
 #include "organiser_workspace_fixture.h"
 #include "support/gtk_test_support.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -214,6 +215,41 @@ TEST_F(CheckInTest, FailedCopyIsToldAndKeepsTheWorkspaceFile)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "An error occurred when checking in the object file for A.");
     EXPECT_TRUE(file_exists(workspace_path("A")));
+}
+
+// The copy is in the archive, but the lock file cannot be written or
+// removed (something else has its name).
+TEST_F(CheckInTest, ALockFileThatCannotBeWrittenOrRemovedIsTold)
+{
+    struct Case {
+        int keep;
+        std::string text;
+        bool kept_in_workspace;
+    };
+    const Case cases[] = {
+        {1,
+         "The object file for \xc3\xa5-1 was checked in, but its lock file could not be written, so it is not "
+         "locked in the archive.\n\n" +
+             kvtest::errno_message("Cannot rename file/folder.", EISDIR),
+         true},
+        {0,
+         "The object file for \xc3\xa5-1 was checked in, but its lock file could not be removed, so it is still "
+         "locked in the archive.\n\n" +
+             kvtest::errno_message("Cannot unlink file.", EISDIR),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        messages.messages.clear();
+        std::filesystem::create_directories(lock_path("\xe5-1") + "/in the way");
+        const std::string bytes = kvtest::write_object_file(workspace_path("\xe5-1"), "\xe5-1", {"INV 1"});
+        check_in("\xe5-1", c.keep, 0);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+        EXPECT_EQ(messages.messages[0].text, c.text);
+        EXPECT_EQ(read_file(archive_path("\xe5-1")), bytes);
+        EXPECT_EQ(file_exists(workspace_path("\xe5-1")), c.kept_in_workspace);
+    }
 }
 
 // The "Check in" button over a workspace list of the IDs, all selected.
