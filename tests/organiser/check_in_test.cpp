@@ -3,12 +3,14 @@
 #include "organiser/check_in_window.h"
 
 #include "foundation/formats.h"
+#include "foundation/fs_utils.h"
 #include "foundation/settings.h"
 #include "organiser/organiser_main_window.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
 #include "organiser_workspace_fixture.h"
+#include "support/copy_seam.h"
 #include "support/gtk_test_support.h"
 
 #include <errno.h>
@@ -215,6 +217,29 @@ TEST_F(CheckInTest, FailedCopyIsToldAndKeepsTheWorkspaceFile)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "An error occurred when checking in the object file for A.");
     EXPECT_TRUE(file_exists(workspace_path("A")));
+}
+
+// The Editor saves the workspace file while the check-in copies it: the
+// saved file stays, since it is not what went into the archive.
+TEST_F(CheckInTest, AFileSavedDuringTheCheckInIsKeptInTheWorkspace)
+{
+    const std::string copied = kvtest::write_object_file(workspace_path("A-1"), "A-1");
+    kvtest::write_file(lock_path("A-1"), "locked");
+    const std::string saved = kvtest::write_object_file(file("saved"), "A-1", {"INV 2"});
+    kvtest::DuringNextCopy save([&] {
+        ASSERT_TRUE(kv_fs_utils_write_file_atomically(workspace_path("A-1").c_str(), saved.data(), saved.size(), 0666))
+            << kv_error_get();
+    });
+    check_in("A-1", 0, 0);
+    EXPECT_TRUE(save.ran());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_WARNING);
+    EXPECT_EQ(messages.messages[0].text,
+              "The object file for A-1 was checked in, but the local file was changed during the check in, so it "
+              "was kept in your workspace. Check it in again to archive those changes.");
+    EXPECT_EQ(read_file(archive_path("A-1")), copied);
+    EXPECT_EQ(read_file(workspace_path("A-1")), saved);
+    EXPECT_FALSE(file_exists(lock_path("A-1")));
 }
 
 // The copy is in the archive, but the lock file cannot be written or
