@@ -2,6 +2,7 @@
 
 #include "foundation/convert.h"
 #include "foundation/error.h"
+#include "foundation/file_stamp.h"
 #include "foundation/fs_utils.h"
 #include "foundation/guards.h"
 #include "foundation/platform.h"
@@ -20,6 +21,11 @@ namespace {
 
 using SummaryPtr = std::unique_ptr<KvObjectFileSummary, decltype(&kv_object_file_summary_destroy)>;
 
+// A file stamp emptied at the end of its scope.
+struct ScopedStamp : KvFileStamp {
+    ~ScopedStamp() { kv_file_stamp_clear(this); }
+};
+
 void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archive, const char* export_folder,
                   const CheckInChoice& choice)
 {
@@ -31,7 +37,12 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
         return;
     }
     kv::GStr path(kv_workspace_create_object_file_path(workspace, choice.id));
-    SummaryPtr summary(kv_object_file_io_read_summary(path.get()), kv_object_file_summary_destroy);
+    // The file as it is before the check-in reads it: only that file may be
+    // deleted afterwards, not one saved over it meanwhile.
+    ScopedStamp stamp{};
+    SummaryPtr summary(nullptr, kv_object_file_summary_destroy);
+    if (kv_file_stamp_take(&stamp, path.get()))
+        summary.reset(kv_object_file_io_read_summary(path.get()));
     if (!summary) {
         kv_error_append_utf8_printf("Couldn't read the object file for %s.", id.get());
         kv_message_show_error(stack, kv_error_get());
@@ -44,11 +55,20 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
                                           id.get());
         return;
     }
-    kv::GStr archived(kv_archive_check_in_object_file(archive, path.get(), !choice.keep));
+    int lock_failed = 0;
+    kv::GStr archived(kv_archive_check_in_object_file(archive, path.get(), !choice.keep, &lock_failed));
     if (!archived) {
         kv_message_show_error_utf8_printf(stack, "An error occurred when checking in the object file for %s.",
                                           id.get());
         return;
+    }
+    if (lock_failed) {
+        kv_error_append_utf8_printf(choice.keep ? "The object file for %s was checked in, but its lock file could "
+                                                  "not be written, so it is not locked in the archive."
+                                                : "The object file for %s was checked in, but its lock file could "
+                                                  "not be removed, so it is still locked in the archive.",
+                                    id.get());
+        kv_message_show_error(stack, kv_error_get());
     }
     if (choice.export_file && export_folder && *export_folder &&
         !kv_object_file_export_write(export_folder, archived.get())) {
@@ -59,6 +79,14 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
     // With the archive at the documents folder the workspace file is the
     // archive copy, which stays.
     if (!choice.keep && !kv_platform_compare_file_system_paths(path.get(), archived.get())) {
+        if (kv_file_stamp_was_written_since(&stamp)) {
+            kv_message_show_warning_utf8_printf(stack,
+                                                "The object file for %s was checked in, but the local file was "
+                                                "changed during the check in, so it was kept in your workspace. "
+                                                "Check it in again to archive those changes.",
+                                                id.get());
+            return;
+        }
         kv_fs_utils_delete_file_if_exists(path.get());
         if (kv_workspace_get_object_file_status(workspace, choice.id))
             kv_message_show_warning_utf8_printf(stack,

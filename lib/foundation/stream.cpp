@@ -14,6 +14,9 @@ namespace {
 
 gsize memory_limit = KV_STREAM_DEFAULT_MEMORY_LIMIT;
 
+KvStreamCopyTestHook copy_test_hook = nullptr;
+gpointer copy_test_hook_data = nullptr;
+
 // Zip streams skip by reading pieces of this size.
 constexpr gsize skip_piece_size = 1024;
 
@@ -291,9 +294,13 @@ KvOutputStream* kv_output_stream_new_for_file(FILE* file)
     return stream;
 }
 
-KvOutputStream* kv_output_stream_new_for_file_path(const char* path)
+namespace {
+
+// A file made from `path`, put in place by `commit`.
+KvOutputStream* new_output_stream_for_file_path(const char* path, int (*commit)(KvAtomicFile*))
 {
     KvOutputStream* stream = new_output_stream(KV_OUTPUT_STREAM_FILE);
+    stream->commit = commit;
     stream->atomic_file = kv_fs_utils_atomic_file_open(path, 0666);
     if (stream->atomic_file) {
         stream->file = stream->atomic_file->file;
@@ -302,6 +309,13 @@ KvOutputStream* kv_output_stream_new_for_file_path(const char* path)
         stream->failure = g_strdup(kv_error_get());
     }
     return stream;
+}
+
+}  // namespace
+
+KvOutputStream* kv_output_stream_new_for_file_path(const char* path)
+{
+    return new_output_stream_for_file_path(path, kv_fs_utils_atomic_file_commit);
 }
 
 KvOutputStream* kv_output_stream_new_for_memory(void)
@@ -351,7 +365,7 @@ int kv_output_stream_destroy(KvOutputStream* stream)
     if (stream->failure) {
         kv_fs_utils_atomic_file_discard(stream->atomic_file);
         ok = report_failure(stream);
-    } else if (stream->atomic_file && !kv_fs_utils_atomic_file_commit(stream->atomic_file)) {
+    } else if (stream->atomic_file && !stream->commit(stream->atomic_file)) {
         kv_error_append("File write error.");
         ok = 0;
     }
@@ -369,8 +383,10 @@ void kv_output_stream_abandon(KvOutputStream* stream)
 
 namespace {
 
-// Copies to the end; more than `limit` bytes in all fails.
-int copy_with_limit(KvInputStream* input, KvOutputStream* output, gsize limit)
+// Copies to the end; more than `limit` bytes in all fails. `hook` is
+// called after every chunk written.
+int copy_with_limit(KvInputStream* input, KvOutputStream* output, gsize limit,
+                    KvStreamCopyTestHook hook = nullptr)
 {
     gsize total = 0;
     for (;;) {
@@ -387,6 +403,8 @@ int copy_with_limit(KvInputStream* input, KvOutputStream* output, gsize limit)
         total += count;
         if (!kv_output_stream_write(output, data, count))
             return 0;
+        if (hook)
+            hook(copy_test_hook_data);
     }
 }
 
@@ -402,7 +420,7 @@ int copy_to_memory_and_destroy(KvInputStream* input, guint8** data, gsize* lengt
 
 int kv_stream_copy(KvInputStream* input, KvOutputStream* output)
 {
-    return copy_with_limit(input, output, G_MAXSIZE);
+    return copy_with_limit(input, output, G_MAXSIZE, copy_test_hook);
 }
 
 int kv_stream_copy_to_memory(KvInputStream* input, guint8** data, gsize* length)
@@ -417,7 +435,11 @@ int kv_stream_copy_to_memory(KvInputStream* input, guint8** data, gsize* length)
     return ok;
 }
 
-int kv_stream_copy_from_file_path_to_file_path(const char* source_path, const char* destination_path)
+namespace {
+
+// The copy between paths, put in place by `commit`.
+int copy_file_path_to_file_path(const char* source_path, const char* destination_path,
+                                int (*commit)(KvAtomicFile*))
 {
     if (strcmp(source_path, destination_path) == 0)
         return 1;
@@ -431,12 +453,24 @@ int kv_stream_copy_from_file_path_to_file_path(const char* source_path, const ch
         kv_input_stream_destroy(input);
         return 1;
     }
-    KvOutputStream* output = kv_output_stream_new_for_file_path(destination_path);
+    KvOutputStream* output = new_output_stream_for_file_path(destination_path, commit);
     if (!kv_stream_copy(input, output))
         mark_failed(output);
     int ok = kv_output_stream_destroy(output);
     kv_input_stream_destroy(input);
     return ok;
+}
+
+}  // namespace
+
+int kv_stream_copy_from_file_path_to_file_path(const char* source_path, const char* destination_path)
+{
+    return copy_file_path_to_file_path(source_path, destination_path, kv_fs_utils_atomic_file_commit);
+}
+
+int kv_stream_copy_from_file_path_to_new_file_path(const char* source_path, const char* destination_path)
+{
+    return copy_file_path_to_file_path(source_path, destination_path, kv_fs_utils_atomic_file_commit_new);
 }
 
 int kv_stream_copy_from_file_path_to_memory(const char* path, guint8** data, gsize* length)
@@ -459,4 +493,10 @@ int kv_stream_copy_from_zip_source_to_memory(zip_source_t* source, int manage, g
 void kv_stream_set_memory_limit(gsize limit)
 {
     memory_limit = limit ? limit : KV_STREAM_DEFAULT_MEMORY_LIMIT;
+}
+
+void kv_stream_set_copy_test_hook(KvStreamCopyTestHook hook, gpointer data)
+{
+    copy_test_hook = hook;
+    copy_test_hook_data = data;
 }

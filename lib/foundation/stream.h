@@ -46,8 +46,9 @@ struct KvOutputStream {
     int kind;
     FILE* file;
     // A file made from a path is written beside its target and put in place
-    // when the stream is destroyed.
+    // when the stream is destroyed, by `commit`.
     KvAtomicFile* atomic_file;
+    int (*commit)(KvAtomicFile* atomic_file);
     // After a failed create or write of such a file: the chain as the
     // failure left it; every later write and destroy reports it again.
     char* failure;
@@ -116,6 +117,12 @@ int kv_stream_copy_to_memory(KvInputStream* input, guint8** data, gsize* length)
 // Opens the source before the target is touched; a copy onto the same file
 // (by path text or by identity on disk) succeeds without copying.
 int kv_stream_copy_from_file_path_to_file_path(const char* source_path, const char* destination_path);
+// The same, but the copy takes its place only where nothing is: a file at
+// the destination, also one that appears there while the copy runs, stays
+// as it is, and the copy fails with "File write error." in front of
+// "Cannot rename file/folder." (File exists; kv_fs_utils_get_last_errno
+// then gives EEXIST).
+int kv_stream_copy_from_file_path_to_new_file_path(const char* source_path, const char* destination_path);
 int kv_stream_copy_from_file_path_to_memory(const char* path, guint8** data, gsize* length);
 int kv_stream_copy_from_zip_file_path_to_memory(zip_t* archive, const char* name, guint8** data,
                                                 gsize* length);
@@ -126,6 +133,12 @@ int kv_stream_copy_from_zip_source_to_memory(zip_source_t* source, int manage, g
 // the default).
 inline constexpr gsize KV_STREAM_DEFAULT_MEMORY_LIMIT = 256u * 1024u * 1024u;
 void kv_stream_set_memory_limit(gsize limit);
+
+// A test seam: while a hook is set, kv_stream_copy calls it with `data`
+// after every chunk it has written, so that a test can change files while
+// a copy runs. NULL clears it. For tests only.
+typedef void (*KvStreamCopyTestHook)(gpointer data);
+void kv_stream_set_copy_test_hook(KvStreamCopyTestHook hook, gpointer data);
 
 // Scope guards for use inside function bodies.
 namespace kv {

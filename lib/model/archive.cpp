@@ -172,15 +172,18 @@ int kv_archive_check_out_object_file(KvArchive* archive, const char* destination
         return 0;
     kv::GStr source(create_path(archive, id, KV_FILE_TYPE_OBJECT_FILE));
     kv::GStr destination(kv_object_file_create_fat_safe_file_path(destination_folder, id, KV_FILE_TYPE_OBJECT_FILE));
-    if (kv_stream_copy_from_file_path_to_file_path(source.get(), destination.get()))
+    // A file that appears in the workspace meanwhile is not replaced.
+    if (kv_stream_copy_from_file_path_to_new_file_path(source.get(), destination.get()))
         return 1;
     kv::ErrorChainKeeper keeper;
     kv_archive_unlock_object_file(archive, id);
     return 0;
 }
 
-char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock)
+char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock, int* lock_failed)
 {
+    if (lock_failed)
+        *lock_failed = 0;
     std::unique_ptr<KvObjectFileSummary, decltype(&kv_object_file_summary_destroy)> summary(
         kv_object_file_io_read_summary(path), kv_object_file_summary_destroy);
     if (!summary)
@@ -194,11 +197,9 @@ char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int 
         return nullptr;
 
     // The copy is in the archive; what becomes of the lock does not undo it.
-    kv::ErrorChainKeeper keeper;
-    if (unlock) {
-        kv_archive_unlock_object_file(archive, summary->id);
-    } else {
-        write_lock_file(archive, summary->id, kv_fs_utils_write_file_atomically);
-    }
+    const int locked_as_asked = unlock ? kv_archive_unlock_object_file(archive, summary->id)
+                                       : write_lock_file(archive, summary->id, kv_fs_utils_write_file_atomically);
+    if (!locked_as_asked && lock_failed)
+        *lock_failed = 1;
     return target.release();
 }

@@ -70,13 +70,17 @@ int kv_archive_lock_object_file(KvArchive* archive, const char* id);
 // 1 when the lock file is gone afterwards.
 int kv_archive_unlock_object_file(KvArchive* archive, const char* id);
 // Takes the lock, then copies the archive's object file to the same name in
-// `destination_folder`; a failed copy gives the lock back. 1 on success; 0
-// also when someone else holds the lock.
+// `destination_folder`, where it never replaces a file: one that is there
+// or appears while the copy runs stays, and the check-out fails. A failed
+// copy gives the lock back. 1 on success; 0 also when someone else holds
+// the lock.
 int kv_archive_check_out_object_file(KvArchive* archive, const char* destination_folder, const char* id);
 // Copies the object file at `path` into the archive under the name of the
 // object ID it holds. Only once the copy is complete does the previous
 // archive copy become the ".bak" file and the new one take its place; a
 // failure leaves both as they were. Then the lock file is deleted
 // (`unlock`) or written anew. The new path in the archive, or NULL with
-// the summary reader's or the copy's message.
-char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock);
+// the summary reader's or the copy's message. A failure of the lock step
+// does not undo the copy: the path is returned, `*lock_failed` (NULL
+// allowed) is set to 1 and the error chain holds why; else it is set to 0.
+char* kv_archive_check_in_object_file(KvArchive* archive, const char* path, int unlock, int* lock_failed);

@@ -3,6 +3,7 @@
 #include "foundation/error.h"
 #include "foundation/fs_utils.h"
 #include "foundation/zip.h"
+#include "support/copy_seam.h"
 #include "support/test_support.h"
 #include "zip_test_helpers.h"
 
@@ -466,6 +467,39 @@ TEST(StreamCopy, AFailedCopyLeavesTheTargetAsItWas)
 
     EXPECT_EQ(kvtest::read_file(dir.file("target")), "old content");
     EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"folder", "target"}));
+}
+
+TEST(StreamCopy, ACopyToANewFileNeverReplacesOne)
+{
+    kvtest::TempDir dir;
+    const std::string content = sample_bytes();
+    kvtest::write_file(dir.file("source"), content);
+    ASSERT_TRUE(kv_stream_copy_from_file_path_to_new_file_path(dir.file("source").c_str(), dir.file("new").c_str()))
+        << kv_error_get();
+    EXPECT_EQ(kvtest::read_file(dir.file("new")), content);
+
+    // A file there before the copy, or one that appears while it runs (the
+    // copy has written its first chunk), stays; so does a dangling link.
+    const std::string rename_failure =
+        "File write error.\n\n" + kvtest::errno_message("Cannot rename file/folder.", EEXIST);
+    kvtest::write_file(dir.file("there"), "there before");
+    EXPECT_FALSE(kv_stream_copy_from_file_path_to_new_file_path(dir.file("source").c_str(), dir.file("there").c_str()));
+    EXPECT_EQ(kv_error_get(), rename_failure);
+    EXPECT_EQ(kv_fs_utils_get_last_errno(), EEXIST);
+    EXPECT_EQ(kvtest::read_file(dir.file("there")), "there before");
+    ASSERT_EQ(symlink("nowhere", dir.file("dangling").c_str()), 0);
+    EXPECT_FALSE(
+        kv_stream_copy_from_file_path_to_new_file_path(dir.file("source").c_str(), dir.file("dangling").c_str()));
+    EXPECT_EQ(kv_error_get(), rename_failure);
+    {
+        kvtest::DuringNextCopy appear([&] { kvtest::write_file(dir.file("appeared"), "appeared meanwhile"); });
+        EXPECT_FALSE(
+            kv_stream_copy_from_file_path_to_new_file_path(dir.file("source").c_str(), dir.file("appeared").c_str()));
+        EXPECT_TRUE(appear.ran());
+    }
+    EXPECT_EQ(kv_error_get(), rename_failure);
+    EXPECT_EQ(kvtest::read_file(dir.file("appeared")), "appeared meanwhile");
+    EXPECT_EQ(folder_entries(dir.path()), (std::vector<std::string>{"appeared", "dangling", "new", "source", "there"}));
 }
 
 TEST(StreamCopy, CopyingAFileOntoItselfChangesNothing)

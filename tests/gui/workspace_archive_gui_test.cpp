@@ -5,6 +5,7 @@
 #include "model/archive.h"
 #include "model/workspace.h"
 #include "model/workspace_test_helpers.h"
+#include "support/copy_seam.h"
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
 #include "support/test_support.h"
@@ -95,6 +96,21 @@ TEST_F(WorkspaceFlowTest, AddFileRefusesAnIdTheWorkspaceHas)
     EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
     EXPECT_EQ(messages_.messages[0].text, already_text);
     EXPECT_EQ(read_file(workspace_path("\xe5-1")), existing);
+}
+
+TEST_F(WorkspaceFlowTest, AddFileKeepsAFileThatAppearsInTheWorkspaceMeanwhile)
+{
+    const std::string source = dir_.file("other.kavelstrom");
+    kvtest::write_object_file(source, "\xe5-1", {"inventory"});
+    std::string appeared;
+    kvtest::DuringNextCopy import([&] { appeared = kvtest::write_object_file(workspace_path("\xe5-1"), "\xe5-1"); });
+    EXPECT_EQ(take(kv_workspace_gui_add_file(nullptr, workspace_, source.c_str())), "<NULL>");
+    EXPECT_TRUE(import.ran());
+    ASSERT_EQ(messages_.messages.size(), 1u);
+    EXPECT_EQ(messages_.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+    EXPECT_EQ(messages_.messages[0].text, already_text);
+    EXPECT_EQ(read_file(workspace_path("\xe5-1")), appeared);
+    EXPECT_EQ(kvtest::folder_entries(workspace_->documents_folder_path).size(), 1u);
 }
 
 TEST_F(WorkspaceFlowTest, AddFileReportsAFileItCannotRead)
@@ -221,6 +237,38 @@ TEST_F(WorkspaceFlowTest, FailedCheckOutReportsAndLeavesTheLockAsItWas)
                   KV_ARCHIVE_OBJECT_FILE_PRESENT | (locked ? KV_ARCHIVE_OBJECT_FILE_LOCKED : 0));
         std::filesystem::remove(workspace_->documents_folder_path);
         std::filesystem::create_directory(workspace_->documents_folder_path);
+    }
+}
+
+// A file put into the workspace while the check-out copies (a second
+// Organiser, a CSV import) stays, and the lock is as it was.
+TEST_F(WorkspaceFlowTest, CheckOutKeepsAFileThatAppearsInTheWorkspaceMeanwhile)
+{
+    for (bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "unlocked");
+        messages_.messages.clear();
+        std::filesystem::remove_all(dir_.file("archive"));
+        std::filesystem::create_directory(dir_.file("archive"));
+        std::filesystem::remove(workspace_path("\xe5-1"));
+        kvtest::write_object_file(archive_path("\xe5-1"), "\xe5-1");
+        if (locked) {
+            ASSERT_EQ(kv_archive_lock_object_file(archive_, "\xe5-1"), 1);
+            messages_.answer(GTK_RESPONSE_YES);
+        }
+        std::string appeared;
+        kvtest::DuringNextCopy other([&] {
+            appeared = kvtest::write_object_file(workspace_path("\xe5-1"), "\xe5-1", {"theirs"});
+        });
+
+        EXPECT_EQ(kv_archive_gui_check_out_object_file(nullptr, workspace_, archive_, "\xe5-1"), 0);
+        EXPECT_TRUE(other.ran());
+        ASSERT_EQ(messages_.messages.size(), locked ? 2u : 1u);
+        EXPECT_EQ(messages_.messages.back().kind, KV_MESSAGE_KIND_ERROR);
+        EXPECT_EQ(messages_.messages.back().text, already_text);
+        EXPECT_EQ(read_file(workspace_path("\xe5-1")), appeared);
+        EXPECT_EQ(kvtest::folder_entries(workspace_->documents_folder_path).size(), 1u);
+        EXPECT_EQ(archive_status("\xe5-1"),
+                  KV_ARCHIVE_OBJECT_FILE_PRESENT | (locked ? KV_ARCHIVE_OBJECT_FILE_LOCKED : 0));
     }
 }
 

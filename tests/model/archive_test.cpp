@@ -1,6 +1,7 @@
 #include "model/archive.h"
 
 #include "foundation/error.h"
+#include "foundation/guards.h"
 #include "model/object_file.h"
 #include "model/workspace.h"
 #include "model_test_helpers.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,7 +215,8 @@ protected:
 
     std::string check_in(int unlock)
     {
-        return take(kv_archive_check_in_object_file(archive_.get(), in_documents("Chair 7.kavelstrom").c_str(), unlock));
+        return take(kv_archive_check_in_object_file(archive_.get(), in_documents("Chair 7.kavelstrom").c_str(), unlock,
+                                                    nullptr));
     }
 
     std::string previous_;
@@ -248,7 +253,7 @@ TEST_F(ArchiveCheckIn, TheArchiveNameComesFromTheIdInTheFile)
     // and without a previous copy an old backup stays as it is.
     write_file(in_archive("Table`2f1.kavelstrom.bak"), "left by an interrupted check-in");
     const std::string bytes = write_object_file(dir_.file("export.kavelstrom"), "Table/1");
-    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), dir_.file("export.kavelstrom").c_str(), 0)),
+    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), dir_.file("export.kavelstrom").c_str(), 0, nullptr)),
               in_archive("Table`2f1.kavelstrom"));
     EXPECT_EQ(read_file(in_archive("Table`2f1.kavelstrom")), bytes);
     EXPECT_EQ(read_file(in_archive("Table`2f1.kavelstrom.bak")), "left by an interrupted check-in");
@@ -258,7 +263,8 @@ TEST_F(ArchiveCheckIn, TheArchiveNameComesFromTheIdInTheFile)
 TEST_F(ArchiveCheckIn, AFileThatIsNoObjectFileIsRefused)
 {
     write_file(dir_.file("notes.kavelstrom"), "no object file");
-    EXPECT_EQ(kv_archive_check_in_object_file(archive_.get(), dir_.file("notes.kavelstrom").c_str(), 1), nullptr);
+    EXPECT_EQ(kv_archive_check_in_object_file(archive_.get(), dir_.file("notes.kavelstrom").c_str(), 1, nullptr),
+              nullptr);
     EXPECT_STREQ(kv_error_get(), "The file is not a valid object file.");
     EXPECT_EQ(read_file(in_archive("Chair 7.kavelstrom")), previous_);
     EXPECT_EQ(folder_entries(folder_), (Names{"Chair 7.kavelstrom", "Chair 7.lock"}));
@@ -324,7 +330,7 @@ TEST(ArchiveCheckInOfItself, LeavesTheFileAndItsBackupAndSetsTheLock)
     write_file(path + ".bak", "older backup");
 
     for (int unlock : {0, 1}) {
-        EXPECT_EQ(take(kv_archive_check_in_object_file(archive.get(), path.c_str(), unlock)),
+        EXPECT_EQ(take(kv_archive_check_in_object_file(archive.get(), path.c_str(), unlock, nullptr)),
                   dir.file("archive") + "/Chair 7.kavelstrom")
             << kv_error_get();
         EXPECT_EQ(read_file(path), bytes) << unlock;
@@ -334,6 +340,43 @@ TEST(ArchiveCheckInOfItself, LeavesTheFileAndItsBackupAndSetsTheLock)
             << unlock;
     }
     EXPECT_EQ(folder_entries(documents), (Names{"Chair 7.kavelstrom", "Chair 7.kavelstrom.bak"}));
+}
+
+// An archive that is full once the copy is in: the copy stays, and the
+// check-in tells that the lock file could not be written, and why.
+TEST_F(Archive, OnADiskFilledByTheCopyTheCheckInTellsTheLockFailed)
+{
+    const std::string bytes = write_object_file(in_documents("Chair 7.kavelstrom"), "Chair 7", {"INV 1"});
+    // In a child with mounts of its own: a small file system at the archive
+    // folder, filled up but for the copy's pages.
+    const kvtest::ChildRun run = kvtest::run_in_child(
+        [&]() -> std::string {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") != 0)
+                return std::string("cannot mount a file system: ") + g_strerror(errno);
+            kv::Fd filler(open(in_archive("filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            const std::string page(static_cast<size_t>(sysconf(_SC_PAGESIZE)), 'f');
+            off_t filled = 0;
+            ssize_t written;
+            while ((written = write(filler.get(), page.data(), page.size())) > 0)
+                filled += written;
+            if (errno != ENOSPC)
+                return std::string("filling: ") + g_strerror(errno);
+            const off_t copy_pages = static_cast<off_t>((bytes.size() + page.size() - 1) / page.size());
+            if (ftruncate(filler.get(), filled - copy_pages * static_cast<off_t>(page.size())) != 0)
+                return std::string("making room: ") + g_strerror(errno);
+
+            kv_error_clear();
+            int lock_failed = -1;
+            const std::string archived = take(kv_archive_check_in_object_file(
+                archive_.get(), in_documents("Chair 7.kavelstrom").c_str(), 0, &lock_failed));
+            return archived + "\n" + std::to_string(lock_failed) + "\n" + kv_error_get() + "\n" +
+                   (read_file(in_archive("Chair 7.kavelstrom")) == bytes ? "copied" : "not copied") + "\n" +
+                   (file_exists(in_archive("Chair 7.lock")) ? "locked" : "not locked");
+        },
+        60);
+    EXPECT_EQ(run.result, in_archive("Chair 7.kavelstrom") + "\n1\n" + errno_message("Cannot close file.", ENOSPC) +
+                              "\ncopied\nnot locked");
 }
 
 // Hostile object IDs
@@ -366,14 +409,15 @@ TEST_P(HostileIds, PathsStayInsideTheirFolders)
     // An object file with that ID goes into the archive, out to the
     // workspace and back; nothing appears anywhere else.
     write_object_file(dir_.file("incoming"), id);
-    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), dir_.file("incoming").c_str(), 1)), archive_path)
+    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), dir_.file("incoming").c_str(), 1, nullptr)),
+              archive_path)
         << kv_error_get();
     ASSERT_EQ(kv_archive_check_out_object_file(archive_.get(), workspace->documents_folder_path, id), 1)
         << kv_error_get();
     EXPECT_EQ(kv_workspace_get_object_file_status(workspace.get(), id), KV_WORKSPACE_OBJECT_FILE_PRESENT);
     EXPECT_EQ(kv_archive_get_object_file_status(archive_.get(), id),
               KV_ARCHIVE_OBJECT_FILE_PRESENT | KV_ARCHIVE_OBJECT_FILE_LOCKED);
-    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), workspace_path.c_str(), 0)), archive_path);
+    EXPECT_EQ(take(kv_archive_check_in_object_file(archive_.get(), workspace_path.c_str(), 0, nullptr)), archive_path);
 
     EXPECT_EQ(folder_entries(dir_.path()), (Names{"archive", "documents", "incoming", "workspace"}));
     EXPECT_EQ(folder_entries(root), (Names{"codesets", "documents", "layouts", "templates"}));

@@ -3,14 +3,17 @@
 #include "organiser/check_in_window.h"
 
 #include "foundation/formats.h"
+#include "foundation/fs_utils.h"
 #include "foundation/settings.h"
 #include "organiser/organiser_main_window.h"
 #include "model/object_file.h"
 #include "model/object_file_io.h"
 #include "model/object_file_samples.h"
 #include "organiser_workspace_fixture.h"
+#include "support/copy_seam.h"
 #include "support/gtk_test_support.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -214,6 +217,64 @@ TEST_F(CheckInTest, FailedCopyIsToldAndKeepsTheWorkspaceFile)
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].text, "An error occurred when checking in the object file for A.");
     EXPECT_TRUE(file_exists(workspace_path("A")));
+}
+
+// The Editor saves the workspace file while the check-in copies it: the
+// saved file stays, since it is not what went into the archive.
+TEST_F(CheckInTest, AFileSavedDuringTheCheckInIsKeptInTheWorkspace)
+{
+    const std::string copied = kvtest::write_object_file(workspace_path("A-1"), "A-1");
+    kvtest::write_file(lock_path("A-1"), "locked");
+    const std::string saved = kvtest::write_object_file(file("saved"), "A-1", {"INV 2"});
+    kvtest::DuringNextCopy save([&] {
+        ASSERT_TRUE(kv_fs_utils_write_file_atomically(workspace_path("A-1").c_str(), saved.data(), saved.size(), 0666))
+            << kv_error_get();
+    });
+    check_in("A-1", 0, 0);
+    EXPECT_TRUE(save.ran());
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_WARNING);
+    EXPECT_EQ(messages.messages[0].text,
+              "The object file for A-1 was checked in, but the local file was changed during the check in, so it "
+              "was kept in your workspace. Check it in again to archive those changes.");
+    EXPECT_EQ(read_file(archive_path("A-1")), copied);
+    EXPECT_EQ(read_file(workspace_path("A-1")), saved);
+    EXPECT_FALSE(file_exists(lock_path("A-1")));
+}
+
+// The copy is in the archive, but the lock file cannot be written or
+// removed (something else has its name).
+TEST_F(CheckInTest, ALockFileThatCannotBeWrittenOrRemovedIsTold)
+{
+    struct Case {
+        int keep;
+        std::string text;
+        bool kept_in_workspace;
+    };
+    const Case cases[] = {
+        {1,
+         "The object file for \xc3\xa5-1 was checked in, but its lock file could not be written, so it is not "
+         "locked in the archive.\n\n" +
+             kvtest::errno_message("Cannot rename file/folder.", EISDIR),
+         true},
+        {0,
+         "The object file for \xc3\xa5-1 was checked in, but its lock file could not be removed, so it is still "
+         "locked in the archive.\n\n" +
+             kvtest::errno_message("Cannot unlink file.", EISDIR),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keep);
+        messages.messages.clear();
+        std::filesystem::create_directories(lock_path("\xe5-1") + "/in the way");
+        const std::string bytes = kvtest::write_object_file(workspace_path("\xe5-1"), "\xe5-1", {"INV 1"});
+        check_in("\xe5-1", c.keep, 0);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_ERROR);
+        EXPECT_EQ(messages.messages[0].text, c.text);
+        EXPECT_EQ(read_file(archive_path("\xe5-1")), bytes);
+        EXPECT_EQ(file_exists(workspace_path("\xe5-1")), c.kept_in_workspace);
+    }
 }
 
 // The "Check in" button over a workspace list of the IDs, all selected.
