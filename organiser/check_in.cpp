@@ -21,11 +21,6 @@ namespace {
 
 using SummaryPtr = std::unique_ptr<KvObjectFileSummary, decltype(&kv_object_file_summary_destroy)>;
 
-// A file stamp emptied at the end of its scope.
-struct ScopedStamp : KvFileStamp {
-    ~ScopedStamp() { kv_file_stamp_clear(this); }
-};
-
 void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archive, const char* export_folder,
                   const CheckInChoice& choice)
 {
@@ -39,7 +34,7 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
     kv::GStr path(kv_workspace_create_object_file_path(workspace, choice.id));
     // The file as it is before the check-in reads it: only that file may be
     // deleted afterwards, not one saved over it meanwhile.
-    ScopedStamp stamp{};
+    kv::ScopedFileStamp stamp;
     SummaryPtr summary(nullptr, kv_object_file_summary_destroy);
     if (kv_file_stamp_take(&stamp, path.get()))
         summary.reset(kv_object_file_io_read_summary(path.get()));

@@ -3,6 +3,7 @@
 #include "foundation/convert.h"
 #include "foundation/guards.h"
 #include "gui/message.h"
+#include "gui/workspace_gui.h"
 #include "model/archive.h"
 #include "model/workspace.h"
 
@@ -20,16 +21,6 @@ bool check_out(KvArchive* archive, const char* folder, const char* id, bool forc
     return false;
 }
 
-// Says so when the workspace holds an object file of the (Latin-1) ID.
-bool refuse_if_in_workspace(KvWindowStack* stack, const KvWorkspace* workspace, const char* id,
-                            const char* display_id)
-{
-    if (!(kv_workspace_get_object_file_status(workspace, id) & KV_WORKSPACE_OBJECT_FILE_PRESENT))
-        return false;
-    kv_message_show_error_utf8_printf(stack, "You already have an object file for %s in your workspace.", display_id);
-    return true;
-}
-
 }  // namespace
 
 int kv_archive_gui_check_out_object_file(KvWindowStack* stack, const KvWorkspace* workspace, KvArchive* archive,
@@ -43,7 +34,7 @@ int kv_archive_gui_check_out_object_file(KvWindowStack* stack, const KvWorkspace
             display_id.get());
         return 0;
     }
-    if (refuse_if_in_workspace(stack, workspace, id, display_id.get()))
+    if (kv_workspace_gui_refuse_object_file_present(stack, workspace, id, display_id.get()))
         return 0;
     const bool locked = status & KV_ARCHIVE_OBJECT_FILE_LOCKED;
     if (locked &&
@@ -57,7 +48,7 @@ int kv_archive_gui_check_out_object_file(KvWindowStack* stack, const KvWorkspace
     // The check-out never replaces a file that appears in the workspace
     // while it copies.
     if (!check_out(archive, workspace->documents_folder_path, id, locked)) {
-        if (!refuse_if_in_workspace(stack, workspace, id, display_id.get()))
+        if (!kv_workspace_gui_refuse_object_file_present(stack, workspace, id, display_id.get()))
             kv_message_show_error_utf8_printf(stack, "An error occurred when checking out the object file for %s.",
                                               display_id.get());
         return 0;

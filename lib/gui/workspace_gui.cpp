@@ -17,19 +17,14 @@ int kv_workspace_gui_create_workspace(KvWindowStack* stack)
     return kv_workspace_gui_new_workspace_assistant_run(stack);
 }
 
-namespace {
-
-// Says so when the workspace holds an object file of the (Latin-1) ID.
-bool refuse_if_in_workspace(KvWindowStack* stack, const KvWorkspace* workspace, const char* id,
-                            const char* display_id)
+int kv_workspace_gui_refuse_object_file_present(KvWindowStack* stack, const KvWorkspace* workspace, const char* id,
+                                                const char* display_id)
 {
     if (!(kv_workspace_get_object_file_status(workspace, id) & KV_WORKSPACE_OBJECT_FILE_PRESENT))
-        return false;
+        return 0;
     kv_message_show_error_utf8_printf(stack, "You already have an object file for %s in your workspace.", display_id);
-    return true;
+    return 1;
 }
-
-}  // namespace
 
 char* kv_workspace_gui_add_file(KvWindowStack* stack, const KvWorkspace* workspace, const char* path)
 {
@@ -41,12 +36,12 @@ char* kv_workspace_gui_add_file(KvWindowStack* stack, const KvWorkspace* workspa
         return nullptr;
     }
     kv::GStr id(kv_convert_latin1_to_utf8(summary->id));
-    if (refuse_if_in_workspace(stack, workspace, summary->id, id.get()))
+    if (kv_workspace_gui_refuse_object_file_present(stack, workspace, summary->id, id.get()))
         return nullptr;
     // Nor is a file that appears there while the copy runs replaced.
     kv::GStr destination(kv_workspace_create_object_file_path(workspace, summary->id));
     if (!destination || !kv_stream_copy_from_file_path_to_new_file_path(path, destination.get())) {
-        if (!refuse_if_in_workspace(stack, workspace, summary->id, id.get()))
+        if (!kv_workspace_gui_refuse_object_file_present(stack, workspace, summary->id, id.get()))
             kv_message_show_error_utf8_printf(
                 stack, "An error occured when copying the file for %s to your workspace.", id.get());
         return nullptr;
