@@ -284,12 +284,6 @@ TEST_F(CodesetsManagerTest, UnreadableCodesetIsReported)
 TEST_F(CodesetsManagerTest, TheLaterOfTwoSavesAsksBeforeUndoingTheEarlier)
 {
     const std::string path = dir.file("condition.codeset");
-    const std::string changed_text =
-        "The file \"" + path +
-        "\" has been changed since it was opened or saved here, by another program or another Kavelstrom Remark "
-        "Codesets Manager.\n\nOverwriting it loses those changes.";
-    const std::vector<std::pair<std::string, int>> buttons = {{"Overwrite Their Changes", KV_CHANGED_FILE_OVERWRITE},
-                                                              {"_Cancel", GTK_RESPONSE_CANCEL}};
     auto codes_in_file = [&] {
         kv::CodesetPtr read(kv_codeset_io_read_from_file(path.c_str()));
         std::vector<std::string> codes;
@@ -324,10 +318,7 @@ TEST_F(CodesetsManagerTest, TheLaterOfTwoSavesAsksBeforeUndoingTheEarlier)
         });
         EXPECT_EQ(saved_first, 1);
         EXPECT_EQ(saved_second, answer == KV_CHANGED_FILE_OVERWRITE ? 1 : 0);
-        ASSERT_GE(messages.messages.size(), 1u);
-        EXPECT_EQ(messages.messages[0].title, "File changed on disk");
-        EXPECT_EQ(messages.messages[0].text, changed_text);
-        EXPECT_EQ(messages.messages[0].buttons, buttons);
+        kvtest::expect_changed_file_question(messages, 0, path, false, "Kavelstrom Remark Codesets Manager");
         EXPECT_EQ(codes_in_file(), answer == KV_CHANGED_FILE_OVERWRITE ? (std::vector<std::string>{"A1", "A2"})
                                                                         : (std::vector<std::string>{"A2"}));
     }
@@ -355,11 +346,7 @@ TEST_F(CodesetsManagerTest, AddingANameThatAnotherCopyHasSavedSinceAsks)
     EXPECT_EQ(saved_first, 1);
     EXPECT_EQ(saved_second, 0);
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
-    EXPECT_EQ(messages.messages[0].text,
-              "A file \"" + path +
-                  "\" has been made since this window was opened, by another program or another Kavelstrom Remark "
-                  "Codesets Manager.\n\nOverwriting it loses that file.");
+    kvtest::expect_changed_file_question(messages, 0, path, true, "Kavelstrom Remark Codesets Manager");
     kv::CodesetPtr read(kv_codeset_io_read_from_file(path.c_str()));
     ASSERT_NE(read, nullptr);
     EXPECT_STREQ(read->remarks->head->next->code, "B1");

@@ -302,12 +302,7 @@ TEST_F(LayoutEditingWindowTest, TheLaterOfTwoSavesAsksBeforeReplacingTheEarlier)
     EXPECT_EQ(saved_first, 1);
     EXPECT_EQ(saved_second, 0);
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
-    EXPECT_EQ(messages.messages[0].text,
-              "A file \"" + path +
-                  "\" has been made since this window was opened, by another program or another Kavelstrom Layouts "
-                  "Manager.\n\nOverwriting it loses that file.");
-    EXPECT_EQ(messages.messages[0].buttons[0].first, "Overwrite Their File");
+    kvtest::expect_changed_file_question(messages, 0, path, true, "Kavelstrom Layouts Manager");
     kvtest::LayoutSummaryPtr saved = kvtest::read_layout_summary(path);
     ASSERT_TRUE(saved) << kv_error_get();
     EXPECT_STREQ(kv_langstr_get_string(saved->name, "fi", 0), "First");

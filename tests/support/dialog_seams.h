@@ -16,6 +16,8 @@
 // scripted answer fails the test and is closed (a yes/no question then gives
 // its default; a file dialog is cancelled).
 
+#include "foundation/guards.h"
+#include "gui/changed_file_question.h"
 #include "gui/dialog_test_seam.h"
 #include "gui/file_dialog.h"
 
@@ -138,5 +140,23 @@ private:
 
     std::deque<std::vector<std::string>> answers_;
 };
+
+// Checks that the seam's message at `index` is the question before a save
+// replaces the file at `path`, changed (or, with `appeared`, made) since by
+// another program or another `program`, with no more buttons than its own.
+inline void expect_changed_file_question(const MessageSeam& seam, size_t index, const std::string& path,
+                                         bool appeared, const char* program)
+{
+    ASSERT_LT(index, seam.messages.size());
+    const RecordedMessage& m = seam.messages[index];
+    EXPECT_EQ(m.kind, KV_MESSAGE_KIND_QUESTION);
+    EXPECT_EQ(m.title, "File changed on disk");
+    kv::GStr text(kv_changed_file_question_text(path.c_str(), appeared, program));
+    EXPECT_EQ(m.text, text.get());
+    const std::vector<std::pair<std::string, int>> buttons = {
+        {appeared ? "Overwrite Their File" : "Overwrite Their Changes", KV_CHANGED_FILE_OVERWRITE},
+        {"_Cancel", GTK_RESPONSE_CANCEL}};
+    EXPECT_EQ(m.buttons, buttons);
+}
 
 }  // namespace kvtest

@@ -396,12 +396,7 @@ TEST_F(TemplateEditingWindowTest, TheLaterOfTwoSavesAsksBeforeUndoingTheEarlier)
     EXPECT_EQ(saved_first, 1);
     EXPECT_EQ(saved_second, 0);
     ASSERT_EQ(messages.messages.size(), 2u);
-    EXPECT_EQ(messages.messages[0].title, "File changed on disk");
-    EXPECT_EQ(messages.messages[0].text,
-              "The file \"" + path +
-                  "\" has been changed since it was opened or saved here, by another program or another Kavelstrom "
-                  "Templates Manager.\n\nOverwriting it loses those changes.");
-    EXPECT_EQ(messages.messages[0].buttons[0].first, "Overwrite Their Changes");
+    kvtest::expect_changed_file_question(messages, 0, path, false, "Kavelstrom Templates Manager");
     kv::TemplatePtr back(kv_template_io_read_from_file(path.c_str()));
     ASSERT_NE(back, nullptr);
     EXPECT_STREQ(back->version, "2");
