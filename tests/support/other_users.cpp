@@ -2,10 +2,6 @@
 
 #include <grp.h>
 #include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace kvtest {
 
@@ -30,20 +26,6 @@ Colleagues find_unused_colleague_ids()
         id = user++;
     }
     return colleagues;
-}
-
-ChildRun run_as_user_in(uid_t uid, gid_t gid, const std::string& folder, const std::function<std::string()>& work,
-                        unsigned time_limit_seconds)
-{
-    return run_in_child(
-        [&]() -> std::string {
-            if (chdir(folder.c_str()) != 0)
-                return std::string("cannot enter the folder: ") + strerror(errno);
-            if (setgroups(1, &gid) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
-                return std::string("cannot become the user: ") + strerror(errno);
-            return work();
-        },
-        time_limit_seconds);
 }
 
 }  // namespace kvtest

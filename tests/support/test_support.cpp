@@ -169,19 +169,25 @@ void give_to_unprivileged_user(const std::string& path)
         ADD_FAILURE() << "cannot give " << path << " away: " << strerror(errno);
 }
 
-ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
-                             unsigned time_limit_seconds)
+ChildRun run_as_user_in(uid_t uid, gid_t gid, const std::string& folder, const std::function<std::string()>& work,
+                        unsigned time_limit_seconds)
 {
-    give_to_unprivileged_user(folder);
     return run_in_child(
         [&]() -> std::string {
             if (chdir(folder.c_str()) != 0)
                 return std::string("cannot enter the folder: ") + strerror(errno);
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
-                return std::string("cannot drop privileges: ") + strerror(errno);
+            if (geteuid() == 0 && (setgroups(1, &gid) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
+                return std::string("cannot become the user: ") + strerror(errno);
             return work();
         },
         time_limit_seconds);
+}
+
+ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
+                             unsigned time_limit_seconds)
+{
+    give_to_unprivileged_user(folder);
+    return run_as_user_in(nobody, nobody, folder, work, time_limit_seconds);
 }
 
 LeaseHolder::LeaseHolder(const std::string& path, int hold_ms)

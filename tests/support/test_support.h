@@ -110,9 +110,13 @@ ChildRun run_in_child(const std::function<std::string()>& work, unsigned time_li
 // privileges, "nobody", and its group, for a test run as root, which may
 // write anything; nothing to do for a test run as another user.
 void give_to_unprivileged_user(const std::string& path);
-// run_in_child as that user (or the test's own), in `folder` (given to it),
-// which the child enters before it changes user: paths in the work are
-// relative to it, since the folders above may be closed to that user.
+// run_in_child as user `uid` whose only group is `gid` (for a test run as
+// root; else as the test's own user), in `folder`, which the child enters
+// before it changes user: paths in the work are relative to it, since the
+// folders above may be closed to that user.
+ChildRun run_as_user_in(uid_t uid, gid_t gid, const std::string& folder, const std::function<std::string()>& work,
+                        unsigned time_limit_seconds = 0);
+// run_as_user_in as that user and its group, in `folder` (given to it).
 ChildRun run_unprivileged_in(const std::string& folder, const std::function<std::string()>& work,
                              unsigned time_limit_seconds = 0);
 
