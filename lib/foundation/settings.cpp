@@ -101,6 +101,11 @@ constexpr FilterLevel filter_levels[] = {
     {"view-page-mark-filter-level", &mark_levels, &KvSettings::printout_view_page_legend_mark_filter_level},
 };
 
+// The fields of the default printout settings beyond its flags and filter
+// levels.
+constexpr int KvSettings::*printout_numbers[] = {&KvSettings::printout_identifier_setting,
+                                                 &KvSettings::printout_paper, &KvSettings::printout_orientation};
+
 int filter_level_for_name(const FilterLevelNames& levels, std::string_view name)
 {
     for (size_t i = 0; i < levels.names.size(); i++) {
@@ -156,6 +161,101 @@ void add_default_preferred_languages(KvSettings* settings)
     }
     add_language(settings, "en-uk");
     add_language(settings, "en");
+}
+
+// Single fields, for comparing and copying records group by group.
+
+// The preferred languages, which live in two members.
+struct PreferredLanguages {};
+
+// Calls `visit` (group bit, field) for every field of the groups in the
+// mask; a field is a member pointer or PreferredLanguages.
+template <class Visit>
+void for_each_field(int mask, Visit&& visit)
+{
+    for (const SimpleGroup& group : simple_groups) {
+        if (!(mask & group.bit))
+            continue;
+        if (group.text)
+            visit(group.bit, group.text);
+        else
+            visit(group.bit, group.number);
+    }
+    if (mask & KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS) {
+        constexpr int bit = KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS;
+        for (int KvSettings::*field : printout_numbers)
+            visit(bit, field);
+        visit(bit, &KvSettings::printout_layout_file_name);
+        for (const PrintoutFlag& flag : printout_flags)
+            visit(bit, flag.field);
+        for (const FilterLevel& level : filter_levels)
+            visit(bit, level.field);
+    }
+    if (mask & KV_SETTINGS_EXPORT)
+        visit(KV_SETTINGS_EXPORT, &KvSettings::export_folder_path);
+    if (mask & KV_SETTINGS_PREFERRED_LANGUAGES)
+        visit(KV_SETTINGS_PREFERRED_LANGUAGES, PreferredLanguages{});
+    if (mask & KV_SETTINGS_RECENT_CUSTOM_REMARKS)
+        visit(KV_SETTINGS_RECENT_CUSTOM_REMARKS, &KvSettings::recent_custom_remarks);
+}
+
+bool same(const KvSettings* a, const KvSettings* b, int KvSettings::*field)
+{
+    return a->*field == b->*field;
+}
+
+bool same(const KvSettings* a, const KvSettings* b, char* KvSettings::*field)
+{
+    return g_strcmp0(a->*field, b->*field) == 0;
+}
+
+bool same(const KvSettings* a, const KvSettings* b, PreferredLanguages)
+{
+    return !kv::dlist::lists_differ(a->preferred_languages_head, b->preferred_languages_head,
+                                    [](const KvSettingsLanguage* x, const KvSettingsLanguage* y) {
+                                        return g_strcmp0(x->tag, y->tag) != 0;
+                                    });
+}
+
+bool same(const KvSettings* a, const KvSettings* b, KvRemarkList* KvSettings::*field)
+{
+    return !kv::dlist::lists_differ((a->*field)->head, (b->*field)->head, [](const KvRemark* x, const KvRemark* y) {
+        return g_strcmp0(x->code, y->code) != 0 || !kv_langstr_is_identical(x->description, y->description);
+    });
+}
+
+void copy(KvSettings* to, const KvSettings* from, int KvSettings::*field)
+{
+    to->*field = from->*field;
+}
+
+void copy(KvSettings* to, const KvSettings* from, char* KvSettings::*field)
+{
+    g_free(to->*field);
+    to->*field = g_strdup(from->*field);
+}
+
+void copy(KvSettings* to, const KvSettings* from, PreferredLanguages)
+{
+    kv_settings_destroy_preferred_languages(to);
+    KV_DLIST_FOR(language, from->preferred_languages_head)
+        add_language(to, language->tag);
+}
+
+void copy(KvSettings* to, const KvSettings* from, KvRemarkList* KvSettings::*field)
+{
+    kv_remark_list_destroy_remarks(to->*field);
+    kv_remark_list_copy_remarks(to->*field, from->*field);
+}
+
+// Copies the fields of the groups in the mask from `from`; with `base`, only
+// those in which `from` differs from it.
+void copy_fields(KvSettings* to, const KvSettings* from, int mask, const KvSettings* base = nullptr)
+{
+    for_each_field(mask, [&](int, auto field) {
+        if (!base || !same(from, base, field))
+            copy(to, from, field);
+    });
 }
 
 // Loading.
@@ -340,6 +440,14 @@ xmlNode* get_settings_root(xmlDoc* document)
         return nullptr;
     }
     return root;
+}
+
+void load_groups(KvSettings* settings, int mask, xmlDoc* document, xmlNode* root, LoadOutcome& outcome)
+{
+    for (xmlNode* child = root->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            load_element(settings, mask, document, child, outcome);
+    }
 }
 
 // Saving.
@@ -528,6 +636,28 @@ int save_groups(const KvSettings* settings, int mask, xmlNode* root)
     return 1;
 }
 
+// The settings file as it is now, its blank text removed, or a new document
+// when there is none; `root` gets its root element.
+kv::XmlDocPtr open_for_saving(const char* path, xmlNode** root)
+{
+    *root = nullptr;
+    xmlDoc* parsed = nullptr;
+    if (!kv_xml_parse_file_if_exists(&parsed, path))
+        return nullptr;
+    kv::XmlDocPtr document(parsed);
+    if (document) {
+        *root = get_settings_root(document.get());
+        if (!*root)
+            return nullptr;
+        remove_blank_text_nodes(*root);
+    } else {
+        document.reset(kv_xml_new_doc());
+        if (!document || !(*root = kv_xml_add_root_element(document.get(), root_name)))
+            return nullptr;
+    }
+    return document;
+}
+
 }  // namespace
 
 KvSettings* kv_settings_new(const char* workspace_folder_path)
@@ -556,6 +686,17 @@ KvSettings* kv_settings_new(const char* workspace_folder_path)
     add_default_preferred_languages(settings);
     settings->recent_custom_remarks = kv_remark_list_new();
     return settings;
+}
+
+KvSettings* kv_settings_clone(const KvSettings* settings)
+{
+    KvSettings* clone = g_new0(KvSettings, 1);
+    clone->settings_file_path = g_strdup(settings->settings_file_path);
+    kv::dlist::init(clone->preferred_languages_head, clone->preferred_languages_tail);
+    clone->recent_custom_remarks = kv_remark_list_new();
+    // Every field but the file path belongs to a group.
+    copy_fields(clone, settings, KV_SETTINGS_ALL);
+    return clone;
 }
 
 void kv_settings_destroy(KvSettings* settings)
@@ -694,31 +835,53 @@ int kv_settings_load(KvSettings* settings, int mask)
     if (!root)
         return 0;
     LoadOutcome outcome;
-    for (xmlNode* child = root->children; child; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
-            load_element(settings, mask, document.get(), child, outcome);
-    }
+    load_groups(settings, mask, document.get(), root, outcome);
     return outcome.result();
+}
+
+int kv_settings_reload(KvSettings* settings, int mask)
+{
+    kv::SettingsPtr read(kv_settings_clone(settings));
+    if (!kv_settings_load(read.get(), mask))
+        return 0;
+    copy_fields(settings, read.get(), mask);
+    return 1;
 }
 
 int kv_settings_save(KvSettings* settings, int mask)
 {
-    xmlDoc* parsed = nullptr;
-    if (!kv_xml_parse_file_if_exists(&parsed, settings->settings_file_path))
-        return 0;
-    kv::XmlDocPtr document(parsed);
     xmlNode* root = nullptr;
-    if (document) {
-        root = get_settings_root(document.get());
-        if (!root)
-            return 0;
-        remove_blank_text_nodes(root);
-    } else {
-        document.reset(kv_xml_new_doc());
-        if (!document || !(root = kv_xml_add_root_element(document.get(), root_name)))
-            return 0;
-    }
-    if (!save_groups(settings, mask, root))
+    kv::XmlDocPtr document = open_for_saving(settings->settings_file_path, &root);
+    if (!document || !save_groups(settings, mask, root))
         return 0;
     return kv_xml_write_to_file(document.get(), settings->settings_file_path, "UTF-8");
+}
+
+int kv_settings_save_changes(KvSettings* settings, const KvSettings* base, int mask)
+{
+    xmlNode* root = nullptr;
+    kv::XmlDocPtr document = open_for_saving(settings->settings_file_path, &root);
+    if (!document)
+        return 0;
+    // The file's values, where it has them and can be read; the changes go on
+    // top.
+    kv::SettingsPtr saved(kv_settings_clone(base));
+    LoadOutcome ignored;
+    load_groups(saved.get(), mask, document.get(), root, ignored);
+    copy_fields(saved.get(), settings, mask, base);
+    if (!save_groups(saved.get(), mask, root) ||
+        !kv_xml_write_to_file(document.get(), settings->settings_file_path, "UTF-8"))
+        return 0;
+    copy_fields(settings, saved.get(), mask);
+    return 1;
+}
+
+int kv_settings_get_changed_groups(const KvSettings* a, const KvSettings* b, int mask)
+{
+    int changed = 0;
+    for_each_field(mask, [&](int bit, auto field) {
+        if (!same(a, b, field))
+            changed |= bit;
+    });
+    return changed;
 }

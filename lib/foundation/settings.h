@@ -3,7 +3,9 @@
 // Personal settings: the in-memory form of a workspace's settings.xml, read
 // and written by groups chosen with a bit mask. A save rewrites only the
 // chosen groups and keeps everything else in the file as it finds it, so
-// programs that run side by side do not undo each other's changes.
+// programs that run side by side do not undo each other's changes in other
+// groups; kv_settings_save_changes writes single fields, so that they do not
+// within a group either.
 
 #include "foundation/langstr.h"
 #include "foundation/remark_list.h"
@@ -87,6 +89,8 @@ struct KvSettings {
 KvSettings* kv_settings_new(const char* workspace_folder_path);
 // NULL is allowed.
 void kv_settings_destroy(KvSettings* settings);
+// A deep copy.
+KvSettings* kv_settings_clone(const KvSettings* settings);
 
 // Setters; texts are copied (NULL stores "").
 void kv_settings_set_archive_path(KvSettings* settings, const char* path);
@@ -124,9 +128,21 @@ void kv_settings_set_most_recent_custom_remark(KvSettings* settings, const char*
 // success and keeps the record as it is. Bad values are skipped; the groups
 // that could be read stay read even when the call fails.
 int kv_settings_load(KvSettings* settings, int mask);
+// Reads the groups in the mask from the settings file, all or nothing: when
+// the call fails, the record is left as it was.
+int kv_settings_reload(KvSettings* settings, int mask);
 // Writes the groups in the mask into the settings file, keeping every other
 // element of the file. A failed save leaves the file as it was.
 int kv_settings_save(KvSettings* settings, int mask);
+// Writes into the groups in the mask, as the settings file holds them now,
+// only the fields in which the record differs from `base` (the values its
+// changes started from); the other fields of those groups keep what the file
+// holds. The preferred languages and the recent custom remarks count as one
+// field each. On success the record holds the saved values of those groups;
+// a failed save leaves the file and the record as they were.
+int kv_settings_save_changes(KvSettings* settings, const KvSettings* base, int mask);
+// The groups of the mask in which the two records differ.
+int kv_settings_get_changed_groups(const KvSettings* a, const KvSettings* b, int mask);
 
 // Scope guards for use inside function bodies.
 namespace kv {

@@ -10,10 +10,9 @@
 
 namespace {
 
-int store_printout_settings(KvSettingsPage* page, gpointer data)
+int store_printout_settings(KvSettingsPage*, KvSettings* s, gpointer data)
 {
     auto* panel = KV_PRINTING_GUI_SETTINGS_PANEL(data);
-    KvSettings* s = page->settings;
     s->printout_identifier_setting = kv_printing_gui_settings_panel_get_identifier_setting_for_default_settings(panel);
     const KvLayoutSummary* layout = kv_printing_gui_settings_panel_get_layout(panel);
     g_free(s->printout_layout_file_name);
@@ -47,5 +46,6 @@ int kv_settings_gui_default_printout_settings_run(KvWindowStack* stack, KvWorksp
                           KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS, store_printout_settings, nullptr);
     page.store_data = kv_printing_gui_pack_settings_panel_for_default_settings(page.vbox, stack, workspace);
     kv_settings_page_pack_buttons(&page, 0);
-    return kv_settings_page_run(&page, nullptr);
+    kv_settings_page_run(&page, nullptr);
+    return 0;
 }

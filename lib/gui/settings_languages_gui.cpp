@@ -49,7 +49,7 @@ void on_add_clicked(GtkButton*, gpointer data)
     gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(languages->tree_view)), &iter);
 }
 
-int store_languages(KvSettingsPage* page, gpointer data)
+int store_languages(KvSettingsPage*, KvSettings* settings, gpointer data)
 {
     auto* languages = static_cast<LanguagesPage*>(data);
     GtkTreeModel* model = GTK_TREE_MODEL(languages->list_store);
@@ -64,7 +64,7 @@ int store_languages(KvSettingsPage* page, gpointer data)
     std::vector<const char*> borrowed;
     for (const kv::GStr& tag : tags)
         borrowed.push_back(tag.get());
-    return kv_settings_gui_store_preferred_languages(page->settings, borrowed.data(),
+    return kv_settings_gui_store_preferred_languages(settings, borrowed.data(),
                                                      static_cast<int>(borrowed.size()));
 }
 

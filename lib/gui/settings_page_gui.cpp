@@ -12,8 +12,8 @@ namespace {
 void on_ok_clicked(GtkButton*, gpointer data)
 {
     auto* page = static_cast<KvSettingsPage*>(data);
-    page->changes |= page->store(page, page->store_data);
-    if (!kv_settings_save(page->settings, page->groups)) {
+    page->changes |= page->store(page, page->settings, page->store_data);
+    if (!kv_settings_save_changes(page->settings, page->shown, page->groups)) {
         kv_error_append("Could not save the settings.");
         kv_message_show_warning(page->stack, kv_error_get());
         return;
@@ -43,6 +43,9 @@ void kv_settings_page_init(KvSettingsPage* page, KvWindowStack* stack, KvSetting
     page->groups = groups;
     page->store = store;
     page->store_data = store_data;
+    page->before = kv_settings_clone(settings);
+    if (!kv_settings_reload(settings, groups))
+        kv_message_show_warning(stack, "Something went wrong when reading your personal settings.");
     page->window = kv_gui_create_window(title);
     page->vbox = kv_gui_add_vbox(page->window, 1);
 }
@@ -73,6 +76,14 @@ void kv_settings_page_pack_buttons(KvSettingsPage* page, int spaced)
 
 int kv_settings_page_run(KvSettingsPage* page, GtkWidget* focus)
 {
+    // What the controls show, in the settings' terms: OK saves only what
+    // differs from it.
+    page->shown = kv_settings_clone(page->settings);
+    page->store(page, page->shown, page->store_data);
     kv_window_stack_run_window(page->stack, GTK_WINDOW(page->window), 0, focus, nullptr, nullptr);
+    page->changes |= kv_settings_get_changed_groups(page->before, page->settings, page->groups);
+    kv_settings_destroy(page->before);
+    kv_settings_destroy(page->shown);
+    page->before = page->shown = nullptr;
     return page->changes;
 }

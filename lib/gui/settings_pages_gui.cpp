@@ -11,14 +11,14 @@
 
 namespace {
 
-int store_archive(KvSettingsPage* page, gpointer)
+int store_archive(KvSettingsPage* page, KvSettings* settings, gpointer)
 {
-    return kv_settings_gui_store_archive_path(page->settings, kv_gui_get_entry_text(page->folder_entry));
+    return kv_settings_gui_store_archive_path(settings, kv_gui_get_entry_text(page->folder_entry));
 }
 
-int store_export(KvSettingsPage* page, gpointer)
+int store_export(KvSettingsPage* page, KvSettings* settings, gpointer)
 {
-    return kv_settings_gui_store_export_folder_path(page->settings, kv_gui_get_entry_text(page->folder_entry));
+    return kv_settings_gui_store_export_folder_path(settings, kv_gui_get_entry_text(page->folder_entry));
 }
 
 struct MarkIdStylePage {
@@ -29,12 +29,12 @@ struct MarkIdStylePage {
 constexpr std::array<const char*, 3> mark_id_style_labels = {
     "A, B, C... AA, AB...", "M1, M2, M3... M10, M11...", "#1, #2, #3... #10, #11..."};
 
-int store_mark_id_style(KvSettingsPage* page, gpointer data)
+int store_mark_id_style(KvSettingsPage*, KvSettings* settings, gpointer data)
 {
     auto* style_page = static_cast<MarkIdStylePage*>(data);
     for (int style = 0; style < static_cast<int>(style_page->radios.size()); style++) {
         if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(style_page->radios[style])))
-            return kv_settings_gui_store_default_mark_id_style(page->settings, style);
+            return kv_settings_gui_store_default_mark_id_style(settings, style);
     }
     return 0;
 }
@@ -45,18 +45,17 @@ struct EditingPage {
     GtkWidget* remember_tool_choice;
 };
 
-int store_editing(KvSettingsPage* page, gpointer data)
+int store_editing(KvSettingsPage*, KvSettings* settings, gpointer data)
 {
     auto* editing = static_cast<EditingPage*>(data);
     return kv_settings_gui_store_editing(
-        page->settings, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(editing->automatically_place_id)),
+        settings, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(editing->automatically_place_id)),
         gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(editing->remember_tool_choice)));
 }
 
-int store_left_handed(KvSettingsPage* page, gpointer data)
+int store_left_handed(KvSettingsPage*, KvSettings* settings, gpointer data)
 {
-    return kv_settings_gui_store_left_handed(page->settings,
-                                             gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(data)));
+    return kv_settings_gui_store_left_handed(settings, gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(data)));
 }
 
 }  // namespace

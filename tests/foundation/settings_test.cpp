@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -739,6 +740,191 @@ TEST_F(Settings, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
     // The next save goes through.
     save(KV_SETTINGS_ARCHIVE);
     EXPECT_NE(read().find("<archive path=\"/new\"/>"), std::string::npos);
+}
+
+// Copies, reloads and saves of changes
+
+void set_languages(KvSettings* s, std::initializer_list<const char*> tags)
+{
+    kv_settings_destroy_preferred_languages(s);
+    for (const char* tag : tags)
+        kv_settings_add_preferred_language(s, kv_settings_language_new(tag));
+}
+
+void set_layout(KvSettings* s, const char* file_name)
+{
+    g_free(s->printout_layout_file_name);
+    s->printout_layout_file_name = g_strdup(file_name);
+}
+
+TEST_F(Settings, ACloneHoldsEveryFieldAndSharesNothing)
+{
+    SettingsPtr loaded = load_fresh(all_groups_file, KV_SETTINGS_ALL);
+    SettingsPtr clone(kv_settings_clone(loaded.get()));
+    auto expected = snapshot(loaded.get());
+    loaded.reset();
+    EXPECT_EQ(snapshot(clone.get()), expected);
+    EXPECT_EQ(clone->settings_file_path, path);
+}
+
+TEST_F(Settings, AFailedReloadLeavesTheRecordAsItWas)
+{
+    SettingsPtr loaded = load_fresh(all_groups_file, KV_SETTINGS_ALL);
+    auto before = snapshot(loaded.get());
+    // A bad entry after good values, a broken file, a foreign one.
+    for (const char* text :
+         {"<settings><left-handed active='false'/><preferred-languages><language tag='sv'/>"
+          "<language tag='fr-\xc3\xa7'/></preferred-languages></settings>",
+          "<settings><left-handed active='false'/>", "<layout><left-handed active='false'/></layout>"}) {
+        write(text);
+        EXPECT_EQ(kv_settings_reload(loaded.get(), KV_SETTINGS_ALL), 0) << text;
+        EXPECT_EQ(snapshot(loaded.get()), before) << text;
+    }
+    // A good read takes the groups of the mask and nothing else.
+    write("<settings><left-handed active='false'/><archive path='/other'/></settings>");
+    EXPECT_EQ(kv_settings_reload(loaded.get(), KV_SETTINGS_LEFT_HANDED), 1) << kv_error_get();
+    EXPECT_EQ(changed_fields(before, snapshot(loaded.get())), std::set<std::string>{"left-handed"});
+}
+
+TEST_F(Settings, ChangedGroupsAreTheGroupsOfTheFieldsThatDiffer)
+{
+    Langstr other_crack(Nodes{{"sv", "Spricka"}, {"en", "Split"}});
+    struct Case {
+        const char* name;
+        std::function<void(KvSettings*)> change;
+        int group;
+    };
+    const Case cases[] = {
+        {"archive", [](KvSettings* s) { kv_settings_set_archive_path(s, "/x"); }, KV_SETTINGS_ARCHIVE},
+        {"paper", [](KvSettings* s) { s->printout_paper = 0; }, KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS},
+        {"built-in layout", [](KvSettings* s) { set_layout(s, nullptr); }, KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS},
+        {"legend level", [](KvSettings* s) { s->printout_view_page_legend_mark_filter_level = 1; },
+         KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS},
+        {"export", [](KvSettings* s) { kv_settings_set_export_folder_path(s, "/x"); }, KV_SETTINGS_EXPORT},
+        {"language order", [](KvSettings* s) { set_languages(s, {"fr-ch", "de"}); },
+         KV_SETTINGS_PREFERRED_LANGUAGES},
+        {"remark description",
+         [&](KvSettings* s) {
+             KvRemark* first = s->recent_custom_remarks->head->next;
+             kv_langstr_free(first->description);
+             first->description = kv_langstr_clone(other_crack.get());
+         },
+         KV_SETTINGS_RECENT_CUSTOM_REMARKS},
+        {"left-handed", [](KvSettings* s) { kv_settings_set_left_handed(s, 0); }, KV_SETTINGS_LEFT_HANDED},
+    };
+    SettingsPtr loaded = load_fresh(all_groups_file, KV_SETTINGS_ALL);
+    for (const Case& c : cases) {
+        SettingsPtr changed(kv_settings_clone(loaded.get()));
+        EXPECT_EQ(kv_settings_get_changed_groups(loaded.get(), changed.get(), KV_SETTINGS_ALL), 0) << c.name;
+        c.change(changed.get());
+        EXPECT_EQ(kv_settings_get_changed_groups(loaded.get(), changed.get(), KV_SETTINGS_ALL), c.group) << c.name;
+        EXPECT_EQ(kv_settings_get_changed_groups(loaded.get(), changed.get(), KV_SETTINGS_ALL & ~c.group), 0)
+            << c.name;
+    }
+}
+
+TEST_F(Settings, SaveOfChangesWritesTheChangedFieldsOntoTheFileAsItIsNow)
+{
+    Langstr fresh(Nodes{{"en", "Fresh"}});
+    Langstr theirs(Nodes{{"en", "Theirs"}});
+    auto nothing = [](KvSettings*) {};
+    struct Case {
+        const char* name;
+        int mask;
+        std::function<void(KvSettings*)> other;  // saved by another program after the start
+        std::function<void(KvSettings*)> user;   // changed since the start
+        std::map<std::string, std::string> saved;  // the fields of the file that differ from the start
+    };
+    const Case cases[] = {
+        {"another's paper, the user's page numbers", KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS,
+         [](KvSettings* s) { s->printout_paper = 1; }, [](KvSettings* s) { s->printout_show_page_numbers = 1; },
+         {{"paper", "1"}, {"page-numbers", "1"}}},
+        {"the user's paper wins", KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS,
+         [](KvSettings* s) {
+             s->printout_paper = 1;
+             s->printout_orientation = 0;
+         },
+         [](KvSettings* s) { s->printout_paper = 2; }, {{"paper", "2"}, {"orientation", "0"}}},
+        {"a layout left alone", KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS,
+         [](KvSettings* s) { set_layout(s, "Other.layout"); }, nothing, {{"layout", "Other.layout"}}},
+        {"the built-in layout chosen", KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS,
+         [](KvSettings* s) { set_layout(s, "Other.layout"); }, [](KvSettings* s) { set_layout(s, nullptr); },
+         {{"layout", "<NULL>"}}},
+        {"the editing groups field by field",
+         KV_SETTINGS_AUTOMATICALLY_PLACE_ID | KV_SETTINGS_REMEMBER_TOOL_CHOICE,
+         [](KvSettings* s) { kv_settings_set_automatically_place_id(s, 0); },
+         [](KvSettings* s) { kv_settings_set_remember_tool_choice(s, 0); },
+         {{"auto-id", "0"}, {"remember-tool", "0"}}},
+        {"texts", KV_SETTINGS_ARCHIVE | KV_SETTINGS_EXPORT,
+         [](KvSettings* s) {
+             kv_settings_set_archive_path(s, "/theirs");
+             kv_settings_set_export_folder_path(s, "/their-export");
+         },
+         [](KvSettings* s) { kv_settings_set_export_folder_path(s, "/mine"); },
+         {{"archive", "/theirs"}, {"export", "/mine"}}},
+        {"other groups stay another's", KV_SETTINGS_LEFT_HANDED,
+         [](KvSettings* s) {
+             kv_settings_set_archive_path(s, "/theirs");
+             set_languages(s, {"fi"});
+             s->printout_paper = 0;
+         },
+         [](KvSettings* s) { kv_settings_set_left_handed(s, 0); },
+         {{"archive", "/theirs"}, {"languages", "fi"}, {"paper", "0"}, {"left-handed", "0"}}},
+        {"a list left alone", KV_SETTINGS_PREFERRED_LANGUAGES, [](KvSettings* s) { set_languages(s, {"fi", "sv"}); },
+         nothing, {{"languages", "fi,sv"}}},
+        {"a list changed is one value", KV_SETTINGS_PREFERRED_LANGUAGES,
+         [](KvSettings* s) { set_languages(s, {"fi", "sv"}); }, [](KvSettings* s) { set_languages(s, {"de"}); },
+         {{"languages", "de"}}},
+        {"recent remarks changed are one value", KV_SETTINGS_RECENT_CUSTOM_REMARKS,
+         [&](KvSettings* s) { kv_settings_set_most_recent_custom_remark(s, "T", theirs.get()); },
+         [&](KvSettings* s) { kv_settings_set_most_recent_custom_remark(s, "F", fresh.get()); },
+         {{"remarks", "F en=Fresh | K1 sv=Spricka en=Crack | Z\xe4 =Bl\xe5"}}},
+    };
+    for (const Case& c : cases) {
+        SettingsPtr start = load_fresh(all_groups_file, KV_SETTINGS_ALL);
+        SettingsPtr other(kv_settings_clone(start.get()));
+        c.other(other.get());
+        ASSERT_EQ(kv_settings_save(other.get(), KV_SETTINGS_ALL), 1) << kv_error_get();
+        SettingsPtr changed(kv_settings_clone(start.get()));
+        c.user(changed.get());
+        SettingsPtr expected(kv_settings_clone(changed.get()));
+
+        EXPECT_EQ(kv_settings_save_changes(changed.get(), start.get(), c.mask), 1) << c.name << ": " << kv_error_get();
+        SettingsPtr file(kv_settings_new(dir.path().c_str()));
+        ASSERT_EQ(kv_settings_load(file.get(), KV_SETTINGS_ALL), 1) << kv_error_get();
+        auto before = snapshot(start.get());
+        std::map<std::string, std::string> saved;
+        for (const auto& [name, value] : snapshot(file.get())) {
+            if (before.at(name) != value)
+                saved[name] = value;
+        }
+        EXPECT_EQ(saved, c.saved) << c.name;
+        // The record holds the saved groups as the file does, and its own
+        // values elsewhere.
+        ASSERT_EQ(kv_settings_load(expected.get(), c.mask), 1) << kv_error_get();
+        EXPECT_EQ(snapshot(changed.get()), snapshot(expected.get())) << c.name;
+    }
+}
+
+TEST_F(Settings, AFailedSaveOfChangesLeavesTheFileAndTheRecord)
+{
+    SettingsPtr start = load_fresh(all_groups_file, KV_SETTINGS_ALL);
+    SettingsPtr other(kv_settings_clone(start.get()));
+    other->printout_show_page_numbers = 1;
+    ASSERT_EQ(kv_settings_save(other.get(), KV_SETTINGS_ALL), 1) << kv_error_get();
+    const std::string old = read();
+    SettingsPtr changed(kv_settings_clone(start.get()));
+    changed->printout_paper = 0;
+    auto before = snapshot(changed.get());
+    int result;
+    {
+        kvtest::FileSizeLimit limit(0);
+        result = kv_settings_save_changes(changed.get(), start.get(), KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read(), old);
+    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"settings.xml"});
+    EXPECT_EQ(snapshot(changed.get()), before);
 }
 
 // Recent custom remarks

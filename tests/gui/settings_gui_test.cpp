@@ -2,9 +2,11 @@
 
 #include "foundation/languages.h"
 #include "foundation/langstr_test_helpers.h"
+#include "foundation/printout_paper.h"
 #include "foundation/settings.h"
 #include "gui/gui.h"
 #include "gui/printing_settings_panel.h"
+#include "gui/printout_paper_picker.h"
 #include "model/workspace.h"
 #include "support/dialog_seams.h"
 #include "support/gtk_test_support.h"
@@ -76,6 +78,34 @@ protected:
     {
         GtkToggleButton* button = GTK_TOGGLE_BUTTON(button_labelled(window, label));
         gtk_toggle_button_set_active(button, !gtk_toggle_button_get_active(button));
+    }
+
+    static bool active(GtkWidget* window, const char* label)
+    {
+        return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button_labelled(window, label)));
+    }
+
+    static GtkWidget* paper_picker_of(GtkWidget* window)
+    {
+        auto pickers = find_all(window, [](GtkWidget* w) { return KV_IS_PRINTOUT_PAPER_PICKER(w); });
+        EXPECT_EQ(pickers.size(), 1u);
+        return pickers.empty() ? nullptr : pickers[0];
+    }
+
+    // The control in the grid row of the label.
+    static GtkWidget* control_beside(GtkWidget* window, const char* label)
+    {
+        auto labels = find_all(window, [&](GtkWidget* w) {
+            return GTK_IS_LABEL(w) && g_strcmp0(gtk_label_get_label(GTK_LABEL(w)), label) == 0 &&
+                   GTK_IS_GRID(gtk_widget_get_parent(w));
+        });
+        EXPECT_EQ(labels.size(), 1u);
+        if (labels.size() != 1)
+            return nullptr;
+        GtkWidget* grid = gtk_widget_get_parent(labels[0]);
+        int row = 0;
+        gtk_container_child_get(GTK_CONTAINER(grid), labels[0], "top-attach", &row, nullptr);
+        return gtk_grid_get_child_at(GTK_GRID(grid), 1, row);
     }
 
     static std::vector<std::string> frame_titles(GtkWidget* window)
@@ -167,15 +197,10 @@ TEST_F(SettingsGuiTest, ALongWorkspacePathKeepsTheWindowOnTheScreen)
              });
 }
 
-TEST_F(SettingsGuiTest, TogglingOnlyRememberToolChoiceReportsItAndRewritesBothEditingValues)
+TEST_F(SettingsGuiTest, TogglingOnlyRememberToolChoiceReportsItAndSavesBothEditingValues)
 {
-    // The file holds other values than memory; the editing groups are
-    // rewritten from memory, the left-handed group is left alone.
     kvtest::write_file(settings_file(),
-                       "<?xml version=\"1.0\"?>\n<settings><automatically-place-id active=\"true\"/>"
-                       "<remember-tool-choice active=\"true\"/><left-handed active=\"true\"/></settings>\n");
-    kv_settings_set_automatically_place_id(settings.get(), 0);
-    kv_settings_set_remember_tool_choice(settings.get(), 0);
+                       "<?xml version=\"1.0\"?>\n<settings><left-handed active=\"true\"/></settings>\n");
 
     int result = run_with([&] { return kv_settings_gui_run(stack, &workspace, 0x7A); },
                           [&](GtkWidget* window) {
@@ -192,10 +217,110 @@ TEST_F(SettingsGuiTest, TogglingOnlyRememberToolChoiceReportsItAndRewritesBothEd
                           });
     EXPECT_EQ(result, KV_SETTINGS_REMEMBER_TOOL_CHOICE);
     EXPECT_EQ(settings->remember_tool_choice, 1);
+    const std::string text = kvtest::read_file(settings_file());
+    EXPECT_NE(text.find("<automatically-place-id active=\"false\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<remember-tool-choice active=\"true\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<left-handed active=\"true\"/>"), std::string::npos) << text;
+}
+
+TEST_F(SettingsGuiTest, APageShowsAndReportsWhatAnotherProgramSavedInItsGroups)
+{
+    // This program holds the defaults; another one then saves other values.
+    kv::SettingsPtr other(kv_settings_new(dir.path().c_str()));
+    kv_settings_set_automatically_place_id(other.get(), 1);
+    kv_settings_set_left_handed(other.get(), 1);
+    ASSERT_EQ(kv_settings_save(other.get(), KV_SETTINGS_ALL), 1);
+
+    const char* place_id = "Automatically place mark ID when a new mark is drawn";
+    int result = run_with([&] { return kv_settings_gui_editing_run(stack, settings.get()); },
+                          [&](GtkWidget* window) {
+                              EXPECT_TRUE(active(window, place_id));
+                              toggle(window, "Remember the tool choice between drawing sessions");
+                              click(window, "OK");
+                          });
+    EXPECT_EQ(result, KV_SETTINGS_AUTOMATICALLY_PLACE_ID | KV_SETTINGS_REMEMBER_TOOL_CHOICE);
+    EXPECT_EQ(settings->automatically_place_id, 1);
+    EXPECT_EQ(settings->remember_tool_choice, 1);
+    // The other groups are read when their pages open.
+    EXPECT_EQ(settings->left_handed, 0);
     auto saved = reload(KV_SETTINGS_ALL);
-    EXPECT_EQ(saved->automatically_place_id, 0);
+    EXPECT_EQ(saved->automatically_place_id, 1);
     EXPECT_EQ(saved->remember_tool_choice, 1);
     EXPECT_EQ(saved->left_handed, 1);
+
+    // Cancelled, the page still reports what it read.
+    result = run_with([&] { return kv_settings_gui_user_interface_run(stack, settings.get()); },
+                      [&](GtkWidget* window) {
+                          EXPECT_TRUE(active(window, "Enable left-handed user interface"));
+                          click(window, "Cancel");
+                      });
+    EXPECT_EQ(result, KV_SETTINGS_LEFT_HANDED);
+    EXPECT_EQ(settings->left_handed, 1);
+}
+
+TEST_F(SettingsGuiTest, TwoProgramsKeepEachOthersDefaultPrintoutSettings)
+{
+    // A second program on the same workspace, started before the first
+    // one's save.
+    kv::SettingsPtr second(kv_settings_new(dir.path().c_str()));
+    ASSERT_EQ(kv_settings_load(second.get(), KV_SETTINGS_ALL), 1);
+    KvWorkspace second_workspace = workspace;
+    second_workspace.settings = second.get();
+    const int letter = kv_printout_paper_get_for_name("Letter");
+    ASSERT_NE(second->printout_paper, letter);
+    ASSERT_EQ(second->printout_show_page_numbers, 1);
+
+    run_with([&] { return kv_settings_gui_default_printout_settings_run(stack, &workspace); },
+             [&](GtkWidget* window) {
+                 GtkWidget* paper = paper_picker_of(window);
+                 kv_printout_paper_picker_set_current(KV_PRINTOUT_PAPER_PICKER(paper), letter);
+                 g_signal_emit_by_name(paper, "picked", letter);
+                 click(window, "OK");
+             });
+    run_with([&] { return kv_settings_gui_default_printout_settings_run(stack, &second_workspace); },
+             [&](GtkWidget* window) {
+                 EXPECT_EQ(kv_printout_paper_picker_get_current(KV_PRINTOUT_PAPER_PICKER(paper_picker_of(window))),
+                           letter);
+                 GtkSwitch* page_numbers = GTK_SWITCH(control_beside(window, "Page numbers:"));
+                 EXPECT_TRUE(gtk_switch_get_active(page_numbers));
+                 gtk_switch_set_active(page_numbers, FALSE);
+                 // Meanwhile the first program saves landscape.
+                 settings->printout_orientation = 1;
+                 EXPECT_EQ(kv_settings_save(settings.get(), KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS), 1);
+                 click(window, "OK");
+             });
+    auto saved = reload(KV_SETTINGS_ALL);
+    for (const KvSettings* s : {saved.get(), second.get()}) {
+        EXPECT_EQ(s->printout_paper, letter);
+        EXPECT_EQ(s->printout_orientation, 1);
+        EXPECT_EQ(s->printout_show_page_numbers, 0);
+    }
+}
+
+TEST_F(SettingsGuiTest, AFailedReadWarnsAndKeepsTheProgramsValues)
+{
+    settings = kvtest::settings_with({"fi", "it"});
+    g_free(settings->settings_file_path);
+    settings->settings_file_path = g_strdup(settings_file().c_str());
+    // Read alone, the list would be left with "sv".
+    kvtest::write_file(settings_file(), "<settings><preferred-languages><language tag=\"sv\"/>"
+                                        "<language tag=\"fr-\xc3\xa7\"/></preferred-languages></settings>");
+    kvtest::MessageSeam messages;
+    int result = run_with([&] { return kv_settings_gui_languages_run(stack, settings.get()); },
+                          [&](GtkWidget* window) {
+                              auto trees = find_all(window, [](GtkWidget* w) { return GTK_IS_TREE_VIEW(w); });
+                              EXPECT_EQ(trees.size(), 1u);
+                              int rows = trees.empty() ? -1
+                                                       : gtk_tree_model_iter_n_children(
+                                                             gtk_tree_view_get_model(GTK_TREE_VIEW(trees[0])), nullptr);
+                              EXPECT_EQ(rows, 2);
+                              click(window, "Cancel");
+                          });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(preferred_languages_of(settings.get()), (std::vector<std::string>{"fi", "it"}));
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].kind, KV_MESSAGE_KIND_WARNING);
+    EXPECT_EQ(messages.messages[0].text, "Something went wrong when reading your personal settings.");
 }
 
 TEST_F(SettingsGuiTest, PagesOrTheirChangeBitsTogether)
@@ -359,6 +484,22 @@ TEST_F(SettingsGuiTest, DefaultPrintoutSettingsAreSavedButNotReported)
     EXPECT_EQ(saved->printout_layout_file_name, nullptr);
     EXPECT_EQ(saved->printout_show_page_numbers, 0);
     EXPECT_NE(kvtest::read_file(settings_file()).find("<default-printout-settings>"), std::string::npos);
+}
+
+TEST_F(SettingsGuiTest, DefaultPrintoutSettingsKeepALayoutThePageCannotShow)
+{
+    // Saved where that layout exists; here the page shows the built-in one.
+    kvtest::write_file(settings_file(), "<settings><default-printout-settings><layout filename=\"Elsewhere.layout\"/>"
+                                        "</default-printout-settings></settings>");
+    run_with([&] { return kv_settings_gui_default_printout_settings_run(stack, &workspace); },
+             [&](GtkWidget* window) {
+                 gtk_switch_set_active(GTK_SWITCH(control_beside(window, "Page numbers:")), FALSE);
+                 click(window, "OK");
+             });
+    auto saved = reload(KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS);
+    EXPECT_STREQ(saved->printout_layout_file_name, "Elsewhere.layout");
+    EXPECT_EQ(saved->printout_show_page_numbers, 0);
+    EXPECT_STREQ(settings->printout_layout_file_name, "Elsewhere.layout");
 }
 
 TEST_F(SettingsGuiTest, AFailingSaveWarnsAndKeepsTheWindowWithItsValues)
