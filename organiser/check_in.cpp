@@ -64,6 +64,7 @@ void check_in_one(KvWindowStack* stack, KvWorkspace* workspace, KvArchive* archi
                                                   "not be removed, so it is still locked in the archive.",
                                     id.get());
         kv_message_show_error(stack, kv_error_get());
+        kv_error_clear();
     }
     if (choice.export_file && export_folder && *export_folder &&
         !kv_object_file_export_write(export_folder, archived.get())) {
