@@ -7,6 +7,7 @@
 #include "foundation/languages.h"
 #include "foundation/platform_locale.h"
 #include "foundation/printout_paper.h"
+#include "foundation/settings_fields.h"
 #include "foundation/util.h"
 #include "foundation/xml.h"
 
@@ -19,92 +20,14 @@
 
 namespace {
 
+using namespace kv::settings_fields;
+
 constexpr const char* root_name = "settings";
 constexpr const char* printout_group_name = "default-printout-settings";
 constexpr const char* export_group_name = "export";
 constexpr const char* languages_group_name = "preferred-languages";
 constexpr const char* remarks_group_name = "recent-custom-remarks";
 
-// Groups held in one attribute of one element.
-enum class Kind { utf8_text, ascii_text, flag, mark_id_style };
-
-struct SimpleGroup {
-    int bit;
-    const char* element;
-    const char* attribute;
-    Kind kind;
-    char* KvSettings::*text;
-    int KvSettings::*number;
-};
-
-constexpr SimpleGroup simple_groups[] = {
-    {KV_SETTINGS_ARCHIVE, "archive", "path", Kind::utf8_text, &KvSettings::archive_path, nullptr},
-    {KV_SETTINGS_AUTOMATICALLY_PLACE_ID, "automatically-place-id", "active", Kind::flag, nullptr,
-     &KvSettings::automatically_place_id},
-    {KV_SETTINGS_DEFAULT_MARK_ID_STYLE, "default-mark-id-style", "style", Kind::mark_id_style, nullptr,
-     &KvSettings::default_mark_id_style},
-    {KV_SETTINGS_LAST_USED_LAYOUT, "last-used-layout", "filename", Kind::utf8_text,
-     &KvSettings::last_used_legacy_layout_file_name, nullptr},
-    {KV_SETTINGS_LAST_USED_PAPER, "last-used-paper", "id", Kind::ascii_text,
-     &KvSettings::last_used_legacy_paper_id, nullptr},
-    {KV_SETTINGS_LEFT_HANDED, "left-handed", "active", Kind::flag, nullptr, &KvSettings::left_handed},
-    {KV_SETTINGS_REMEMBER_TOOL_CHOICE, "remember-tool-choice", "active", Kind::flag, nullptr,
-     &KvSettings::remember_tool_choice},
-};
-
-constexpr int max_mark_id_style = 2;
-
-// Default printout settings: the children of the group in the order they
-// are written, and their attributes.
-constexpr const char* identifier_names[] = {"None", "Object ID", "Inventory ID",
-                                            "Inventory ID or Object ID"};
-
-struct PrintoutFlag {
-    const char* element;
-    const char* attribute;
-    int KvSettings::*field;
-};
-
-constexpr PrintoutFlag printout_flags[] = {
-    {"details", "show-on-text-page", &KvSettings::printout_show_details_on_text_page},
-    {"details", "show-on-view-pages", &KvSettings::printout_show_details_on_view_pages},
-    {"legend", "show-on-text-page", &KvSettings::printout_show_legend_on_text_page},
-    {"legend", "show-on-view-pages", &KvSettings::printout_show_legend_on_view_pages},
-    {"page-numbers", "show", &KvSettings::printout_show_page_numbers},
-    {"report-type", "show", &KvSettings::printout_show_report_type},
-};
-constexpr const char* printout_flag_elements[] = {"details", "legend", "page-numbers", "report-type"};
-
-// Filter levels 1..3 by name; any other text reads as the fallback level.
-struct FilterLevelNames {
-    std::array<const char*, 3> names;
-    int fallback;
-};
-
-constexpr FilterLevelNames codeset_levels = {
-    {"From all codesets", "From primary codeset only", "From no codeset"}, 2};
-constexpr FilterLevelNames mark_levels = {{"From all views", "From this view only", "From no view"}, 1};
-
-struct FilterLevel {
-    const char* attribute;
-    const FilterLevelNames* names;
-    int KvSettings::*field;
-};
-
-constexpr const char* legend_element = "legend";
-constexpr FilterLevel filter_levels[] = {
-    {"text-page-codeset-filter-level", &codeset_levels,
-     &KvSettings::printout_text_page_legend_codeset_filter_level},
-    {"text-page-mark-filter-level", &mark_levels, &KvSettings::printout_text_page_legend_mark_filter_level},
-    {"view-page-codeset-filter-level", &codeset_levels,
-     &KvSettings::printout_view_page_legend_codeset_filter_level},
-    {"view-page-mark-filter-level", &mark_levels, &KvSettings::printout_view_page_legend_mark_filter_level},
-};
-
-// The fields of the default printout settings beyond its flags and filter
-// levels.
-constexpr int KvSettings::*printout_numbers[] = {&KvSettings::printout_identifier_setting,
-                                                 &KvSettings::printout_paper, &KvSettings::printout_orientation};
 
 int filter_level_for_name(const FilterLevelNames& levels, std::string_view name)
 {
@@ -163,100 +86,6 @@ void add_default_preferred_languages(KvSettings* settings)
     add_language(settings, "en");
 }
 
-// Single fields, for comparing and copying records group by group.
-
-// The preferred languages, which live in two members.
-struct PreferredLanguages {};
-
-// Calls `visit` (group bit, field) for every field of the groups in the
-// mask; a field is a member pointer or PreferredLanguages.
-template <class Visit>
-void for_each_field(int mask, Visit&& visit)
-{
-    for (const SimpleGroup& group : simple_groups) {
-        if (!(mask & group.bit))
-            continue;
-        if (group.text)
-            visit(group.bit, group.text);
-        else
-            visit(group.bit, group.number);
-    }
-    if (mask & KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS) {
-        constexpr int bit = KV_SETTINGS_DEFAULT_PRINTOUT_SETTINGS;
-        for (int KvSettings::*field : printout_numbers)
-            visit(bit, field);
-        visit(bit, &KvSettings::printout_layout_file_name);
-        for (const PrintoutFlag& flag : printout_flags)
-            visit(bit, flag.field);
-        for (const FilterLevel& level : filter_levels)
-            visit(bit, level.field);
-    }
-    if (mask & KV_SETTINGS_EXPORT)
-        visit(KV_SETTINGS_EXPORT, &KvSettings::export_folder_path);
-    if (mask & KV_SETTINGS_PREFERRED_LANGUAGES)
-        visit(KV_SETTINGS_PREFERRED_LANGUAGES, PreferredLanguages{});
-    if (mask & KV_SETTINGS_RECENT_CUSTOM_REMARKS)
-        visit(KV_SETTINGS_RECENT_CUSTOM_REMARKS, &KvSettings::recent_custom_remarks);
-}
-
-bool same(const KvSettings* a, const KvSettings* b, int KvSettings::*field)
-{
-    return a->*field == b->*field;
-}
-
-bool same(const KvSettings* a, const KvSettings* b, char* KvSettings::*field)
-{
-    return g_strcmp0(a->*field, b->*field) == 0;
-}
-
-bool same(const KvSettings* a, const KvSettings* b, PreferredLanguages)
-{
-    return !kv::dlist::lists_differ(a->preferred_languages_head, b->preferred_languages_head,
-                                    [](const KvSettingsLanguage* x, const KvSettingsLanguage* y) {
-                                        return g_strcmp0(x->tag, y->tag) != 0;
-                                    });
-}
-
-bool same(const KvSettings* a, const KvSettings* b, KvRemarkList* KvSettings::*field)
-{
-    return !kv::dlist::lists_differ((a->*field)->head, (b->*field)->head, [](const KvRemark* x, const KvRemark* y) {
-        return g_strcmp0(x->code, y->code) != 0 || !kv_langstr_is_identical(x->description, y->description);
-    });
-}
-
-void copy(KvSettings* to, const KvSettings* from, int KvSettings::*field)
-{
-    to->*field = from->*field;
-}
-
-void copy(KvSettings* to, const KvSettings* from, char* KvSettings::*field)
-{
-    g_free(to->*field);
-    to->*field = g_strdup(from->*field);
-}
-
-void copy(KvSettings* to, const KvSettings* from, PreferredLanguages)
-{
-    kv_settings_destroy_preferred_languages(to);
-    KV_DLIST_FOR(language, from->preferred_languages_head)
-        add_language(to, language->tag);
-}
-
-void copy(KvSettings* to, const KvSettings* from, KvRemarkList* KvSettings::*field)
-{
-    kv_remark_list_destroy_remarks(to->*field);
-    kv_remark_list_copy_remarks(to->*field, from->*field);
-}
-
-// Copies the fields of the groups in the mask from `from`; with `base`, only
-// those in which `from` differs from it.
-void copy_fields(KvSettings* to, const KvSettings* from, int mask, const KvSettings* base = nullptr)
-{
-    for_each_field(mask, [&](int, auto field) {
-        if (!base || !same(from, base, field))
-            copy(to, from, field);
-    });
-}
 
 // Loading.
 
@@ -688,16 +517,6 @@ KvSettings* kv_settings_new(const char* workspace_folder_path)
     return settings;
 }
 
-KvSettings* kv_settings_clone(const KvSettings* settings)
-{
-    KvSettings* clone = g_new0(KvSettings, 1);
-    clone->settings_file_path = g_strdup(settings->settings_file_path);
-    kv::dlist::init(clone->preferred_languages_head, clone->preferred_languages_tail);
-    clone->recent_custom_remarks = kv_remark_list_new();
-    // Every field but the file path belongs to a group.
-    copy_fields(clone, settings, KV_SETTINGS_ALL);
-    return clone;
-}
 
 void kv_settings_destroy(KvSettings* settings)
 {
@@ -874,14 +693,4 @@ int kv_settings_save_changes(KvSettings* settings, const KvSettings* base, int m
         return 0;
     copy_fields(settings, saved.get(), mask);
     return 1;
-}
-
-int kv_settings_get_changed_groups(const KvSettings* a, const KvSettings* b, int mask)
-{
-    int changed = 0;
-    for_each_field(mask, [&](int bit, auto field) {
-        if (!same(a, b, field))
-            changed |= bit;
-    });
-    return changed;
 }
